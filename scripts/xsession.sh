@@ -1,0 +1,37 @@
+# SPDX-License-Identifier: MIT
+# A throwaway X session for tests and measurements: Xvfb, the openbox window manager and the
+# picom compositor on a free display number. Source it, then call xsession_start and, on
+# exit, xsession_stop. Set XSESSION_COMPOSITOR=0 to leave out picom.
+xsession_pids=()
+
+xsession_start() {
+  local n=90
+  while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 "${XSESSION_SIZE:-1920x1080}x24" -nolisten tcp +extension RANDR \
+    +extension XInputExtension >/dev/null 2>&1 &
+  xsession_pids+=($!)
+  export DISPLAY=":$n"
+  local i
+  for i in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  openbox --sm-disable >/dev/null 2>&1 &
+  xsession_pids+=($!)
+  if [ "${XSESSION_COMPOSITOR:-1}" = 1 ]; then
+    picom --backend xrender --no-fading-openclose >/dev/null 2>&1 &
+    xsession_pids+=($!)
+  fi
+  # Wait until the window manager owns the screen.
+  for i in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+}
+
+xsession_stop() {
+  local p
+  for p in "${xsession_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${xsession_pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  xsession_pids=()
+}

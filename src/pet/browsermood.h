@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "pet/mood.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class BrowserTabs;
+
+// The browsers whose front-tab address Tamsel can read, and the host rule.
+namespace BrowserMood {
+// Ids of the supported browsers (desktop-entry ids): Chrome, Chrome unstable, Brave, Edge,
+// Chromium and Firefox.
+const QStringList& supportedBrowsers();
+bool isSupported(const QString& bundleId);
+// The host rule: the first keyword list contained in the host; `browsing` otherwise.
+Mood mood(const QString& forHost);
+// Lower-cased host without a leading "www.", or none for text that is not an address.
+std::optional<QString> host(const QString& from);
+// Asks the browser for its front tab's address; every failure is none.
+std::optional<QString> run(BrowserTabs* tabs, const QString& bundleId);
+} // namespace BrowserMood

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: MIT
+#include "pet/petstate.h"
+
+#include "pet/browsermood.h"
+#include "platform/idleclock.h"
+#include "platform/randomsource.h"
+#include "platform/trace.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Naps after two idle minutes; after seven seconds with QUIB_NAP_FAST, for trying it out.
+double napThreshold() {
+    return qEnvironmentVariableIsSet("QUIB_NAP_FAST") ? 7.0 : 120.0;
+}
+
+const char* const patTexts[] = {"\u2661", "hehe", "hi!!", "prrr \u2661", ":3"};
+
+} // namespace
+
+PetState::PetState(const QString& character, bool selfDriven, const Platform& platform,
+                   QObject* parent)
+    : QObject(parent)
+    , m_platform(platform)
+    , m_character(character)
+    , m_selfDriven(selfDriven)
+    , m_animator(*platform.scheduler)
+    , m_idleThreshold(napThreshold())
+    , m_localContext(platform) {}
+
+PetState::~PetState() = default;
+
+void PetState::start() {
+    if (!m_selfDriven)
+        return;
+    const auto front =
+        m_platform.workspace ? m_platform.workspace->frontmostApplication() : std::nullopt;
+    const LocalContextSnapshot snapshot = m_localContext.context(front, true);
+    m_frontBundleId = snapshot.bundleId;
+    m_frontMood = snapshot.mood;
+    setMood(snapshot.mood);
+    if (m_platform.workspace)
+        connect(m_platform.workspace, &Workspace::didActivateApplication, this,
+                &PetState::appActivated);
+    m_tickTimer = m_platform.scheduler->every(
+        tickInterval, [this] { evaluate(false); }, 1.0);
+    showBubble(QStringLiteral("hi! i'm Quib \U0001F431"), 4.5);
+}
+
+void PetState::evaluate(bool announce) {
+    const double idle = m_platform.idle ? m_platform.idle->secondsSinceLastInput() : 0;
+    Mood candidate = m_frontMood;
+    if (m_frontBundleId && BrowserMood::isSupported(*m_frontBundleId)) {
+        if (auto host = m_localContext.browserHost(m_frontBundleId, announce))
+            candidate = BrowserMood::mood(*host);
+    }
+    if (idle >= m_idleThreshold)
+        candidate = Mood::idle;
+    if (candidate == m_mood)
+        return;
+    const Mood old = m_mood;
+    setMood(candidate);
+    if (!m_isHidden && (announce || old == Mood::idle || candidate == Mood::idle))
+        showBubble(Moods::randomCaption(candidate, *m_platform.random), 2.6);
+}
+
+void PetState::appActivated(const RunningApplication& app) {
+    const LocalContextSnapshot snapshot = m_localContext.context(app, true);
+    m_frontBundleId = snapshot.bundleId;
+    m_frontMood = snapshot.mood;
+    evaluate(true);
+    if (!m_isHidden)
+        perk();
+}
+
+void PetState::showBubble(const QString& text, double seconds) {
+    setBubble(text);
+    m_bubbleTimer = m_platform.scheduler->after(seconds, [this] { setBubble(QString()); });
+}
+
+void PetState::pat() {
+    m_behavior = Behavior::purr;
+    ++m_patPulse;
+    TAMSEL_TRACE() << "PetState.patPulse = " << m_patPulse;
+    Q_EMIT patPulseChanged();
+    showBubble(QString::fromUtf8(patTexts[m_platform.random->below(5)]), 1.8);
+    const qint64 p = m_patPulse;
+    m_platform.scheduler->afterGuarded(this, 1.3, [this, p] {
+        if (m_behavior == Behavior::purr && m_patPulse == p)
+            m_behavior = Behavior::sit;
+    });
+    if (m_selfDriven)
+        clearChipkoo(m_clingEpoch);
+}
+
+void PetState::peek() {
+    const QString label =
+        m_mood == Mood::meeting ? QStringLiteral("in a meeting") : Moods::label(m_mood).toLower();
+    showBubble(label + QLatin1Char(' ') + Moods::emoji(m_mood), 2.0);
+}
+
+void PetState::setGaze(double x) {
+    double target = 0;
+    if (m_behavior == Behavior::sit && m_mood != Mood::idle)
+        target = std::clamp(x, -1.0, 1.0);
+    if (std::abs(target - m_gazeLean) > 0.03) {
+        m_gazeLean = target;
+        TAMSEL_TRACE() << "PetState.gazeLean = " << m_gazeLean;
+        Q_EMIT gazeLeanChanged();
+    }
+}
+
+void PetState::perk() {
+    if (m_behavior != Behavior::sit || m_mood == Mood::idle)
+        return;
+    ++m_perkPulse;
+    TAMSEL_TRACE() << "PetState.perkPulse = " << m_perkPulse;
+    Q_EMIT perkPulseChanged();
+}
+
+void PetState::settle() {
+    if (m_behavior != Behavior::sit || m_mood == Mood::idle)
+        return;
+}
+
+void PetState::enterChipkoo() {
+    if (m_cursorMode == CursorMode::chipkoo)
+        return;
+    ++m_clingEpoch;
+    setCursorMode(CursorMode::chipkoo);
+    showBubble(QStringLiteral("hold tight! pat me to let go \U0001FAF6"), 3.5);
+}
+
+void PetState::clearChipkoo(qint64 epoch) {
+    if (!m_selfDriven || m_cursorMode != CursorMode::chipkoo || epoch != m_clingEpoch)
+        return;
+    ++m_clingEpoch;
+    setCursorMode(CursorMode::neutral);
+}
+
+void PetState::setCursorMode(CursorMode mode) {
+    if (mode == m_cursorMode)
+        return;
+    m_cursorMode = mode;
+    TAMSEL_TRACE() << "PetState.cursorMode = " << CursorModes::rawValue(mode);
+    Q_EMIT cursorModeChanged();
+}
+
+void PetState::setMood(Mood mood) {
+    if (mood == m_mood)
+        return;
+    m_mood = mood;
+    TAMSEL_TRACE() << "PetState.mood = " << Moods::rawValue(mood);
+    Q_EMIT moodChanged();
+}
+
+void PetState::setBubble(const QString& text) {
+    if (text == m_bubble && text.isNull() == m_bubble.isNull())
+        return;
+    m_bubble = text;
+    TAMSEL_TRACE() << "PetState.bubble = " << (text.isNull() ? QStringLiteral("none") : text);
+    Q_EMIT bubbleChanged();
+}

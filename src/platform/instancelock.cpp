@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#include "platform/instancelock.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+InstanceLock::InstanceLock(QString path)
+    : m_path(std::move(path)) {}
+
+QString InstanceLock::defaultPath() {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return dir + QStringLiteral("/tamsel-%1.lock").arg(getuid());
+}
+
+bool InstanceLock::tryAcquire() {
+    m_lock = std::make_unique<QLockFile>(m_path);
+    // Only a live holder blocks; QLockFile removes the lock of a process that is gone.
+    m_lock->setStaleLockTime(0);
+    return m_lock->tryLock(0);
+}

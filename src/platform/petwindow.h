@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QRectF>
+
+// The pet panel as the controller, the roamer and the cursor reactor move it: frame in the
+// model's global space (y up, origin bottom-left).
+class PetWindow {
+public:
+    virtual ~PetWindow() = default;
+    virtual QRectF frame() const = 0;
+    virtual void setFrameOrigin(QPointF origin) = 0;
+    // Shows the window in front without activating the application.
+    virtual void orderFrontRegardless() = 0;
+    virtual void orderOut() = 0;
+    virtual bool isVisible() const = 0;
+};

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+
+// The mouse pointer in the model's global space (y up).
+class Pointer : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual QPointF location() const = 0;
+    // Global motion over any application's windows is reported through moved() only while
+    // monitoring is on, so an idle pet costs nothing.
+    virtual void setMonitoring(bool on) = 0;
+
+Q_SIGNALS:
+    void moved(QPointF location);
+};
