@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+#include "app/appdelegate.h"
+
+#include "platform/pointer.h"
+#include "platform/pointstring.h"
+#include "platform/screens.h"
+#include "platform/settingsstore.h"
+#include "platform/trace.h"
+
+namespace {
+
+QString currentCharacterId(const SettingsStore* settings) {
+    const QString stored =
+        settings ? settings->value(QStringLiteral("tamsel.character")).toString() : QString();
+    return stored.isEmpty() ? QStringLiteral("cat") : stored;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(const Platform& platform, PanelFactory panelFactory,
+                         QString instanceLockPath, QObject* parent)
+    : QObject(parent)
+    , m_platform(platform)
+    , m_panelFactory(std::move(panelFactory))
+    , m_instanceLock(std::move(instanceLockPath))
+    , m_state(std::make_unique<PetState>(currentCharacterId(platform.settings), true, platform)) {}
+
+AppDelegate::~AppDelegate() = default;
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    // One copy per user; QUIB_INSTANCE lets a second one run.
+    if (!qEnvironmentVariableIsSet("QUIB_INSTANCE") && !m_instanceLock.tryAcquire())
+        return false;
+    setupPetPanel();
+    m_state->start();
+    return true;
+}
+
+void AppDelegate::setupPetPanel() {
+    m_petPanel = m_panelFactory(*this);
+    positionPet(QSizeF(130, 92));
+    m_petPanel->orderFrontRegardless();
+    if (m_platform.screens)
+        connect(m_platform.screens, &Screens::screenParametersChanged, this,
+                &AppDelegate::screensChanged);
+}
+
+void AppDelegate::positionPet(QSizeF size) {
+    const QVariant saved = m_platform.settings->value(posKey);
+    if (saved.isValid()) {
+        const QPointF point = PointString::toPoint(saved.toString());
+        if (visibleSomewhere(point, size)) {
+            setOrigin(point);
+            return;
+        }
+    }
+    const auto main = m_platform.screens->mainScreen();
+    if (!main)
+        return;
+    setOrigin(topRightCorner(main->visibleFrame, size));
+}
+
+QPointF AppDelegate::topRightCorner(const QRectF& visibleFrame, QSizeF size) const {
+    // 20 points in from the right, 8 down from the top of the visible area.
+    return {visibleFrame.x() + visibleFrame.width() - size.width() - 20,
+            visibleFrame.y() + visibleFrame.height() - size.height() - 8};
+}
+
+bool AppDelegate::visibleSomewhere(QPointF origin, QSizeF size) const {
+    const QPointF centre(origin.x() + size.width() / 2, origin.y() + size.height() / 2);
+    for (const ScreenInfo& s : m_platform.screens->screens()) {
+        const QRectF& f = s.visibleFrame;
+        // Minimum edges inside, maximum edges outside.
+        if (centre.x() >= f.x() && centre.x() < f.x() + f.width() && centre.y() >= f.y() &&
+            centre.y() < f.y() + f.height())
+            return true;
+    }
+    return false;
+}
+
+void AppDelegate::screensChanged() {
+    const QRectF frame = m_petPanel->frame();
+    if (visibleSomewhere(frame.topLeft(), frame.size()))
+        return;
+    const auto main = m_platform.screens->mainScreen();
+    if (!main)
+        return;
+    setOrigin(topRightCorner(main->visibleFrame, frame.size()));
+}
+
+void AppDelegate::dragPet(QSizeF) {
+    // Follows the pointer itself, so the grab point stays under it whatever the view reports.
+    const QPointF pointer = m_platform.pointer->location();
+    if (!m_dragging) {
+        m_dragging = true;
+        const QPointF origin = m_petPanel->frame().topLeft();
+        m_grabOffset = QSizeF(pointer.x() - origin.x(), pointer.y() - origin.y());
+    }
+    setOrigin(QPointF(pointer.x() - m_grabOffset.width(), pointer.y() - m_grabOffset.height()));
+}
+
+void AppDelegate::endDragPet() {
+    m_dragging = false;
+    const QString saved = PointString::fromPoint(m_petPanel->frame().topLeft());
+    m_platform.settings->setValue(posKey, saved);
+    TAMSEL_TRACE() << "PetPanel.origin = " << saved;
+}
+
+void AppDelegate::toggleHidden() {
+    m_state->setHidden(!m_state->isHidden());
+    if (m_state->isHidden())
+        m_petPanel->orderOut();
+    else
+        m_petPanel->orderFrontRegardless();
+}
+
+void AppDelegate::setOrigin(QPointF origin) {
+    m_petPanel->setFrameOrigin(origin);
+}

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "pet/petstate.h"
+#include "platform/instancelock.h"
+#include "platform/petwindow.h"
+#include "platform/platform.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+
+class PetPanel;
+
+// The one object that lives for the whole run: it enforces a single running copy, builds
+// the pet panel, places it, starts the pet and moves the panel while the user drags the pet.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    // Builds the panel with its content and returns the handle the controller moves it by.
+    using PanelFactory = std::function<std::unique_ptr<PetWindow>(AppDelegate&)>;
+
+    AppDelegate(const Platform& platform, PanelFactory panelFactory,
+                QString instanceLockPath = InstanceLock::defaultPath(), QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The launch sequence. False when another copy is running and this one must quit.
+    bool applicationDidFinishLaunching();
+
+    void setupPetPanel();
+    void positionPet(QSizeF size);
+    bool visibleSomewhere(QPointF origin, QSizeF size) const;
+    void screensChanged();
+    void dragPet(QSizeF by);
+    void endDragPet();
+    void toggleHidden();
+
+    PetState& state() { return *m_state; }
+    PetWindow* petPanel() const { return m_petPanel.get(); }
+    bool dragging() const { return m_dragging; }
+
+    const QString posKey = QStringLiteral("tamsel.petOrigin");
+    const QString roamKey = QStringLiteral("quib.keepRoaming");
+
+private:
+    QPointF topRightCorner(const QRectF& visibleFrame, QSizeF size) const;
+    void setOrigin(QPointF origin);
+
+    Platform m_platform;
+    PanelFactory m_panelFactory;
+    InstanceLock m_instanceLock;
+    std::unique_ptr<PetState> m_state;
+    std::unique_ptr<PetWindow> m_petPanel;
+    bool m_dragging = false;
+    QSizeF m_grabOffset{0, 0};
+};

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+#include "platform/x11/x11petwindow.h"
+
+#include "platform/globalspace.h"
+#include "platform/x11/qtscreens.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+xcb_connection_t* connection() {
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(qstrlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    free(reply);
+    return a;
+}
+
+xcb_window_t rootOf(xcb_connection_t* c) {
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+// A request to the window manager about a mapped window (EWMH client message).
+void sendToWindowManager(xcb_connection_t* c, xcb_window_t w, xcb_atom_t type,
+                         std::array<uint32_t, 5> data) {
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = w;
+    ev.type = type;
+    for (std::size_t i = 0; i < data.size(); ++i)
+        ev.data.data32[i] = data[i];
+    xcb_send_event(c, 0, rootOf(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+}
+
+} // namespace
+
+X11PetWindow::X11PetWindow(QWidget* window)
+    : m_window(window) {}
+
+void X11PetWindow::preparePanel(QWidget* window) {
+    window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
+    window->setAttribute(Qt::WA_TranslucentBackground);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
+    window->setFocusPolicy(Qt::NoFocus);
+}
+
+QRectF X11PetWindow::frame() const {
+    if (!m_window)
+        return {};
+    return GlobalSpace::rectFromQt(QRectF(m_window->geometry()), QtScreens::primaryBottom());
+}
+
+void X11PetWindow::setFrameOrigin(QPointF origin) {
+    if (!m_window)
+        return;
+    const QRectF up(origin, QSizeF(m_window->size()));
+    const QRectF qt = GlobalSpace::rectToQt(up, QtScreens::primaryBottom());
+    m_window->move(static_cast<int>(std::lround(qt.x())), static_cast<int>(std::lround(qt.y())));
+}
+
+void X11PetWindow::orderFrontRegardless() {
+    if (!m_window)
+        return;
+    m_window->show();
+    m_window->raise();
+    applyWindowManagerStates();
+}
+
+void X11PetWindow::orderOut() {
+    if (m_window)
+        m_window->hide();
+}
+
+bool X11PetWindow::isVisible() const {
+    return m_window && m_window->isVisible();
+}
+
+void X11PetWindow::applyWindowManagerStates() {
+    xcb_connection_t* c = connection();
+    if (!c || !m_window->windowHandle())
+        return;
+    const auto w = static_cast<xcb_window_t>(m_window->winId());
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    constexpr uint32_t add = 1;
+    for (const char* name : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY",
+                             "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+        sendToWindowManager(c, w, state, {add, atom(c, name), 0, 1, 0});
+    // On every workspace.
+    sendToWindowManager(c, w, atom(c, "_NET_WM_DESKTOP"), {0xFFFFFFFFu, 1, 0, 0, 0});
+    xcb_flush(c);
+}

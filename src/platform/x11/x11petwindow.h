@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/petwindow.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// Makes a frameless top-level widget behave as the pet's panel on X11: kept above other
+// windows, on every workspace, out of the taskbar and pager, never focused, and moved in the
+// model's y-up global space.
+class X11PetWindow : public PetWindow {
+public:
+    explicit X11PetWindow(QWidget* window);
+
+    QRectF frame() const override;
+    void setFrameOrigin(QPointF origin) override;
+    void orderFrontRegardless() override;
+    void orderOut() override;
+    bool isVisible() const override;
+
+    // The window flags and attributes a pet panel is created with.
+    static void preparePanel(QWidget* window);
+
+private:
+    void applyWindowManagerStates();
+
+    QPointer<QWidget> m_window;
+};

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/qsettingsstore.h"
+#include "platform/systemrandom.h"
+#include "platform/timerscheduler.h"
+#include "platform/x11/qtscreens.h"
+
+// The real services on an X11 desktop, created once by the entry point after the
+// application object exists.
+class X11Platform {
+public:
+    X11Platform();
+    Platform platform();
+
+private:
+    TimerScheduler m_scheduler;
+    SystemRandom m_random;
+    QSettingsStore m_settings;
+    QtScreens m_screens;
+};
