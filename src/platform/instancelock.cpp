@@ -2,7 +2,6 @@
 #include "platform/instancelock.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -10,8 +9,9 @@ InstanceLock::InstanceLock(QString path)
     : m_path(std::move(path)) {}
 
 QString InstanceLock::defaultPath() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
+    // The runtime folder is per user and cleared at logout; /tmp with the uid otherwise.
+    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (dir.isEmpty() || !QDir(dir).exists())
         dir = QDir::tempPath();
     return dir + QStringLiteral("/tamsel-%1.lock").arg(getuid());
 }

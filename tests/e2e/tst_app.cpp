@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+// The real binary on a real X server with a window manager and a compositor.
+#include "appprocess.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+class TestApp : public QObject {
+    Q_OBJECT
+
+private:
+    QProcessEnvironment freshEnvironment() {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QUIB_INSTANCE"));
+        return env;
+    }
+    static QString panelWindowId() {
+        return runTool(QStringLiteral("xdotool"),
+                       {QStringLiteral("search"), QStringLiteral("--classname"),
+                        QStringLiteral("^tamsel$")})
+            .section(QLatin1Char('\n'), 0, 0);
+    }
+
+private Q_SLOTS:
+
+    void panelAppearsTopRightAboveAndOutOfTheTaskbar() {
+        AppProcess app(freshEnvironment());
+        app.start();
+        QVERIFY(
+            app.waitForLine(QRegularExpression(QStringLiteral("^PetState.bubble = hi! i'm Quib")))
+                .hasMatch());
+        QVERIFY(app.waitForLine(QRegularExpression(QStringLiteral("^PetPanel.firstFrame$")))
+                    .hasMatch());
+        QString id;
+        QTRY_VERIFY_WITH_TIMEOUT(!(id = panelWindowId()).isEmpty(), 5000);
+
+        const QString info = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(
+            info.contains(
+                QStringLiteral("Absolute upper-left X:  %1").arg(available.right() + 1 - 130 - 20)),
+            qPrintable(info));
+        QVERIFY2(
+            info.contains(QStringLiteral("Absolute upper-left Y:  %1").arg(available.top() + 8)),
+            qPrintable(info));
+        QVERIFY(info.contains(QStringLiteral("Width: 130")));
+        QVERIFY(info.contains(QStringLiteral("Height: 92")));
+
+        QString states;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (states = runTool(QStringLiteral("xprop"),
+                              {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE"),
+                               QStringLiteral("_NET_WM_DESKTOP")}))
+                .contains(QStringLiteral("_NET_WM_STATE_ABOVE")),
+            5000);
+        QVERIFY2(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")), qPrintable(states));
+        QVERIFY2(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER")), qPrintable(states));
+        QVERIFY2(states.contains(QStringLiteral("4294967295")), qPrintable(states));
+    }
+
+    void secondCopyExitsAtOnce() {
+        AppProcess first(freshEnvironment());
+        first.start();
+        QVERIFY(first.waitForLine(QRegularExpression(QStringLiteral("^PetPanel.firstFrame$")))
+                    .hasMatch());
+
+        AppProcess second(freshEnvironment());
+        second.start();
+        QVERIFY(second.waitForExit(3000));
+        QCOMPARE(second.process().exitCode(), 0);
+        QVERIFY(!second.lines().contains(QStringLiteral("PetPanel.firstFrame")));
+
+        // QUIB_INSTANCE lets another copy run.
+        auto env = freshEnvironment();
+        env.insert(QStringLiteral("QUIB_INSTANCE"), QString());
+        AppProcess third(env);
+        third.start();
+        QVERIFY(third.waitForLine(QRegularExpression(QStringLiteral("^PetPanel.firstFrame$")))
+                    .hasMatch());
+    }
+
+    void crashedCopyDoesNotBlockANewStart() {
+        {
+            AppProcess crashed(freshEnvironment());
+            crashed.start();
+            QVERIFY(crashed.waitForLine(QRegularExpression(QStringLiteral("^PetPanel.firstFrame$")))
+                        .hasMatch());
+            crashed.process().kill();
+            crashed.waitForExit(3000);
+        }
+        AppProcess next(freshEnvironment());
+        next.start();
+        QVERIFY(next.waitForLine(QRegularExpression(QStringLiteral("^PetPanel.firstFrame$")))
+                    .hasMatch());
+    }
+};
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+#include "appprocess.h"
+
+#include <QDeadlineTimer>
+
+AppProcess::AppProcess(QProcessEnvironment env)
+    : m_env(std::move(env)) {
+    m_env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tamsel.trace=true"));
+    m_env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{message}"));
+    m_env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+}
+
+AppProcess::~AppProcess() {
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+}
+
+QString AppProcess::binary() {
+    return QStringLiteral(TAMSEL_BINARY);
+}
+
+void AppProcess::start(const QStringList& args) {
+    m_process.setProcessEnvironment(m_env);
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start(binary(), args);
+    m_process.waitForStarted(5000);
+}
+
+void AppProcess::readLines() {
+    m_partial += m_process.readAllStandardError();
+    qsizetype nl;
+    while ((nl = m_partial.indexOf('\n')) >= 0) {
+        m_lines << QString::fromUtf8(m_partial.left(nl));
+        m_partial.remove(0, nl + 1);
+    }
+}
+
+QRegularExpressionMatch AppProcess::waitForLine(const QRegularExpression& pattern, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        readLines();
+        for (; m_scanned < m_lines.size(); ++m_scanned) {
+            auto match = pattern.match(m_lines.at(m_scanned));
+            if (match.hasMatch()) {
+                ++m_scanned;
+                return match;
+            }
+        }
+        if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+            return {};
+        m_process.waitForReadyRead(
+            static_cast<int>(std::min<qint64>(deadline.remainingTime(), 200)));
+    }
+}
+
+bool AppProcess::waitForExit(int timeoutMs) {
+    const bool done = m_process.waitForFinished(timeoutMs);
+    readLines();
+    return done;
+}
+
+QString runTool(const QString& program, const QStringList& args, int timeoutMs) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(timeoutMs))
+        p.kill();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStringList>
+
+// The real tamsel binary started for an end-to-end test, with its trace switched on and its
+// standard error collected line by line.
+class AppProcess {
+public:
+    explicit AppProcess(QProcessEnvironment env = QProcessEnvironment::systemEnvironment());
+    ~AppProcess();
+
+    void start(const QStringList& args = {});
+    // Waits until a trace line matches; returns its match (invalid when it timed out).
+    QRegularExpressionMatch waitForLine(const QRegularExpression& pattern, int timeoutMs = 10000);
+    bool waitForExit(int timeoutMs);
+    QStringList lines() const { return m_lines; }
+    QProcess& process() { return m_process; }
+    QProcessEnvironment& environment() { return m_env; }
+
+    static QString binary();
+
+private:
+    void readLines();
+
+    QProcessEnvironment m_env;
+    QProcess m_process;
+    QByteArray m_partial;
+    QStringList m_lines;
+    qsizetype m_scanned = 0;
+};
+
+// Runs a command to completion and returns its standard output, trimmed.
+QString runTool(const QString& program, const QStringList& args, int timeoutMs = 5000);
