@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: MIT
+#include "app/appdelegate.h"
+#include "platform/fake/fakeplatform.h"
+#include "platform/pointstring.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestAppDelegate : public QObject {
+    Q_OBJECT
+
+private:
+    struct Fixture {
+        FakePlatform fake;
+        FakePetWindow* window = nullptr;
+        QTemporaryDir dir;
+        std::unique_ptr<AppDelegate> delegate;
+
+        explicit Fixture(const QList<ScreenInfo>& screens = {}) {
+            if (!screens.isEmpty())
+                fake.screens.list = screens;
+            fake.install();
+        }
+        AppDelegate& make() {
+            delegate = std::make_unique<AppDelegate>(
+                fake.platform(),
+                [this](AppDelegate&) {
+                    auto w = std::make_unique<FakePetWindow>();
+                    window = w.get();
+                    return w;
+                },
+                dir.filePath(QStringLiteral("lock")));
+            return *delegate;
+        }
+    };
+
+    static ScreenInfo screen(QRectF frame, QRectF visible) {
+        return ScreenInfo{QStringLiteral("s"), frame, visible};
+    }
+
+private Q_SLOTS:
+    void firstPlacement_data() {
+        QTest::addColumn<QVariant>("saved");
+        QTest::addColumn<QPointF>("origin");
+        // Visible frame x 0…1440, y 0…875.
+        QTest::newRow("first launch: top-right corner") << QVariant() << QPointF(1290, 775);
+        QTest::newRow("saved origin on screen")
+            << QVariant(QStringLiteral("{100, 200}")) << QPointF(100, 200);
+        QTest::newRow("saved origin off every screen")
+            << QVariant(QStringLiteral("{5000, 5000}")) << QPointF(1290, 775);
+        QTest::newRow("unparsable reads as zero")
+            << QVariant(QStringLiteral("garbage")) << QPointF(0, 0);
+        // The centre must be inside: the maximum edges are outside.
+        QTest::newRow("centre on the right edge")
+            << QVariant(QStringLiteral("{1375, 100}")) << QPointF(1290, 775);
+        QTest::newRow("centre on the left edge")
+            << QVariant(QStringLiteral("{-65, 100}")) << QPointF(-65, 100);
+    }
+    void firstPlacement() {
+        QFETCH(QVariant, saved);
+        QFETCH(QPointF, origin);
+        Fixture f;
+        if (saved.isValid())
+            f.fake.settings.setValue(QStringLiteral("tamsel.petOrigin"), saved);
+        QVERIFY(f.make().applicationDidFinishLaunching());
+        QCOMPARE(f.window->frame().topLeft(), origin);
+        QVERIFY(f.window->isVisible());
+    }
+
+    void noMainScreenLeavesThePanelWhereItIs() {
+        Fixture f;
+        f.fake.screens.list.clear();
+        f.make().applicationDidFinishLaunching();
+        QCOMPARE(f.window->frame().topLeft(), QPointF(0, 0));
+        QCOMPARE(f.window->moves, 0);
+    }
+
+    void screenChangeRescuesAStrandedPanelWithoutSaving() {
+        // A second monitor to the right, unplugged while the pet sits on it.
+        Fixture f({screen({0, 0, 1440, 900}, {0, 0, 1440, 875}),
+                   screen({1440, 100, 1280, 1024}, {1440, 100, 1280, 1024})});
+        f.fake.settings.setValue(QStringLiteral("tamsel.petOrigin"), QStringLiteral("{2000, 500}"));
+        f.make().applicationDidFinishLaunching();
+        QCOMPARE(f.window->frame().topLeft(), QPointF(2000, 500));
+        f.fake.screens.set({screen({0, 0, 1440, 900}, {0, 0, 1440, 875})});
+        QCOMPARE(f.window->frame().topLeft(), QPointF(1290, 775));
+        QCOMPARE(f.fake.settings.value(QStringLiteral("tamsel.petOrigin")).toString(),
+                 QStringLiteral("{2000, 500}"));
+        // A change that leaves the panel visible does not move it.
+        const int moves = f.window->moves;
+        f.fake.screens.set({screen({0, 0, 1440, 900}, {0, 0, 1440, 860})});
+        QCOMPARE(f.window->moves, moves);
+    }
+
+    void dragKeepsTheGrabOffsetAndSavesTheEnd() {
+        Fixture f;
+        f.fake.settings.setValue(QStringLiteral("tamsel.petOrigin"), QStringLiteral("{100, 100}"));
+        AppDelegate& d = f.make();
+        d.applicationDidFinishLaunching();
+        // Pointer 10 right of and 20 above the origin.
+        f.fake.pointer.where = QPointF(110, 120);
+        d.dragPet(QSizeF(0, 0));
+        QVERIFY(d.dragging());
+        QCOMPARE(f.window->frame().topLeft(), QPointF(100, 100));
+        f.fake.pointer.where = QPointF(400, 50);
+        d.dragPet(QSizeF(999, -999)); // the view's translation does not matter
+        QCOMPARE(f.window->frame().topLeft(), QPointF(390, 30));
+        f.fake.pointer.where = QPointF(410.5, 60.25);
+        d.dragPet(QSizeF());
+        d.endDragPet();
+        QVERIFY(!d.dragging());
+        QCOMPARE(f.fake.settings.value(QStringLiteral("tamsel.petOrigin")).toString(),
+                 QStringLiteral("{400.5, 40.25}"));
+        // The next drag takes a new offset.
+        f.fake.pointer.where = QPointF(400.5, 40.25);
+        d.dragPet(QSizeF());
+        f.fake.pointer.where = QPointF(500, 500);
+        d.dragPet(QSizeF());
+        QCOMPARE(f.window->frame().topLeft(), QPointF(500, 500));
+    }
+
+    void hidingTwiceLeavesThePetVisibleInPlace() {
+        Fixture f;
+        AppDelegate& d = f.make();
+        d.applicationDidFinishLaunching();
+        const QPointF before = f.window->frame().topLeft();
+        d.toggleHidden();
+        QVERIFY(!f.window->isVisible());
+        QVERIFY(d.state().isHidden());
+        d.toggleHidden();
+        d.toggleHidden();
+        d.toggleHidden();
+        QVERIFY(f.window->isVisible());
+        QVERIFY(!d.state().isHidden());
+        QCOMPARE(f.window->frame().topLeft(), before);
+    }
+
+    void secondCopyStopsBeforeBuildingAnything() {
+        qunsetenv("QUIB_INSTANCE");
+        Fixture f;
+        QVERIFY(f.make().applicationDidFinishLaunching());
+        AppDelegate second(
+            f.fake.platform(),
+            [](AppDelegate&) -> std::unique_ptr<PetWindow> {
+                QTest::qFail("the second copy built a panel", __FILE__, __LINE__);
+                return std::make_unique<FakePetWindow>();
+            },
+            f.dir.filePath(QStringLiteral("lock")));
+        QVERIFY(!second.applicationDidFinishLaunching());
+        QCOMPARE(second.state().bubble(), QString());
+    }
+
+    void pointStringRoundTrips_data() {
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("integers") << QPointF(1770, 980) << QStringLiteral("{1770, 980}");
+        QTest::newRow("fractions") << QPointF(0.1, -2.5) << QStringLiteral("{0.1, -2.5}");
+        QTest::newRow("large") << QPointF(123456.789, 1e-7)
+                               << QStringLiteral("{123456.789, 1e-07}");
+    }
+    void pointStringRoundTrips() {
+        QFETCH(QPointF, point);
+        QFETCH(QString, text);
+        QCOMPARE(PointString::fromPoint(point), text);
+        const QPointF back = PointString::toPoint(text);
+        QCOMPARE(back.x(), point.x());
+        QCOMPARE(back.y(), point.y());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppDelegate)
+#include "tst_appdelegate.moc"

@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: MIT
+#include "pet/petstate.h"
+#include "platform/fake/fakeplatform.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class TestPetState : public QObject {
+    Q_OBJECT
+
+private:
+    static RunningApplication app(const char* id, const char* name) {
+        return RunningApplication{QString::fromLatin1(id), QString::fromLatin1(name), 1};
+    }
+
+private Q_SLOTS:
+    void init() { qunsetenv("QUIB_NAP_FAST"); }
+
+    void startTakesTheFrontMoodAndGreets() {
+        FakePlatform fake;
+        fake.workspace.front = app("code", "Code");
+        PetState state(QStringLiteral("cat"), true, fake.platform());
+        state.start();
+        QCOMPARE(state.mood(), Mood::coding);
+        QCOMPARE(state.bubble(), QStringLiteral("hi! i'm Quib \U0001F431"));
+        fake.scheduler.advance(4.49);
+        QVERIFY(!state.bubble().isNull());
+        fake.scheduler.advance(0.01);
+        QVERIFY(state.bubble().isNull());
+    }
+
+    void notSelfDrivenSamplesNothing() {
+        FakePlatform fake;
+        fake.workspace.front = app("code", "Code");
+        PetState state(QStringLiteral("cat"), false, fake.platform());
+        state.start();
+        QCOMPARE(state.mood(), Mood::neutral);
+        QVERIFY(state.bubble().isNull());
+        QCOMPARE(fake.scheduler.pendingCount(), 0);
+    }
+
+    void activationAnnouncesAndPerks() {
+        FakePlatform fake;
+        fake.random.integers = {0, 1};
+        PetState state(QStringLiteral("cat"), true, fake.platform());
+        state.start();
+        QSignalSpy perks(&state, &PetState::perkPulseChanged);
+        fake.workspace.activate(app("org.gnome.Terminal", "Terminal"));
+        QCOMPARE(state.mood(), Mood::coding);
+        QCOMPARE(state.bubble(), Moods::captions(Mood::coding).at(0));
+        QCOMPARE(perks.count(), 1);
+        // The same mood again: no bubble change, but still a perk.
+        QSignalSpy bubbles(&state, &PetState::bubbleChanged);
+        fake.workspace.activate(app("xterm", "XTerm"));
+        QCOMPARE(bubbles.count(), 0);
+        QCOMPARE(perks.count(), 2);
+        // Hidden: the mood changes silently and does not perk.
+        state.setHidden(true);
+        fake.workspace.activate(app("gimp", "GIMP"));
+        QCOMPARE(state.mood(), Mood::creating);
+        QCOMPARE(bubbles.count(), 0);
+        QCOMPARE(perks.count(), 2);
+    }
+
+    void browserActivationUsesTheForcedHost() {
+        FakePlatform fake;
+        fake.browserTabs.addresses[QStringLiteral("firefox")] =
+            QStringLiteral("https://meet.google.com/x");
+        PetState state(QStringLiteral("cat"), true, fake.platform());
+        state.start();
+        fake.workspace.activate(app("firefox", "Firefox"));
+        QCOMPARE(state.mood(), Mood::meeting);
+        // The five-second sample reuses the cached host; after 18 s it asks again.
+        fake.browserTabs.addresses[QStringLiteral("firefox")] =
+            QStringLiteral("https://github.com/");
+        fake.scheduler.advance(5);
+        QCOMPARE(state.mood(), Mood::meeting);
+        fake.scheduler.advance(15);
+        QCOMPARE(state.mood(), Mood::coding);
+    }
+
+    void quietSamplesSpeakOnlyOnNapAndWake() {
+        qputenv("QUIB_NAP_FAST", "");
+        FakePlatform fake;
+        fake.workspace.front = app("code", "Code");
+        PetState state(QStringLiteral("cat"), true, fake.platform());
+        QCOMPARE(state.idleThreshold(), 7.0);
+        state.start();
+        fake.scheduler.advance(5); // greeting gone
+        QVERIFY(state.bubble().isNull());
+
+        fake.idle.idleSeconds = 7;
+        fake.scheduler.advance(5);
+        QCOMPARE(state.mood(), Mood::idle);
+        QVERIFY(Moods::captions(Mood::idle).contains(state.bubble()));
+
+        fake.scheduler.advance(5);
+        fake.idle.idleSeconds = 0.5;
+        fake.scheduler.advance(5);
+        QCOMPARE(state.mood(), Mood::coding);
+        QVERIFY(Moods::captions(Mood::coding).contains(state.bubble()));
+    }
+
+    void twoPatsHalfASecondApart() {
+        FakePlatform fake;
+        PetState state(QStringLiteral("cat"), true, fake.platform());
+        state.pat();
+        QCOMPARE(state.behavior(), PetState::Behavior::purr);
+        QCOMPARE(state.patPulse(), 1);
+        fake.scheduler.advance(0.5);
+        state.pat();
+        fake.scheduler.advance(0.8); // the first pat's 1.3 s is over
+        QCOMPARE(state.behavior(), PetState::Behavior::purr);
+        fake.scheduler.advance(0.5);
+        QCOMPARE(state.behavior(), PetState::Behavior::sit);
+        QCOMPARE(state.patPulse(), 2);
+    }
+
+    void patBubbleIsOneOfFive() {
+        FakePlatform fake;
+        fake.random.integers = {4};
+        PetState state(QStringLiteral("cat"), true, fake.platform());
+        state.pat();
+        QCOMPARE(state.bubble(), QStringLiteral(":3"));
+        fake.scheduler.advance(1.8);
+        QVERIFY(state.bubble().isNull());
+    }
+
+    void newerBubbleKeepsItsOwnTime() {
+        FakePlatform fake;
+        PetState state(QStringLiteral("cat"), true, fake.platform());
+        state.showBubble(QStringLiteral("first"), 4.5);
+        fake.scheduler.advance(1);
+        state.showBubble(QStringLiteral("second"), 2.0);
+        fake.scheduler.advance(1.9);
+        QCOMPARE(state.bubble(), QStringLiteral("second"));
+        fake.scheduler.advance(0.1);
+        QVERIFY(state.bubble().isNull());
+        fake.scheduler.advance(5);
+        QVERIFY(state.bubble().isNull());
+    }
+
+    void gaze_data() {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<bool>("napping");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("small jitter ignored") << 0.0 << 0.02 << false << 0.0;
+        QTest::newRow("clamped") << 0.0 << 5.0 << false << 1.0;
+        QTest::newRow("napping looks ahead") << 0.0 << -0.5 << true << 0.0;
+        QTest::newRow("just over the threshold") << 0.0 << -0.031 << false << -0.031;
+    }
+    void gaze() {
+        QFETCH(double, x);
+        QFETCH(bool, napping);
+        QFETCH(double, expected);
+        qputenv("QUIB_NAP_FAST", "");
+        FakePlatform fake;
+        fake.idle.idleSeconds = napping ? 100 : 0;
+        PetState state(QStringLiteral("cat"), true, fake.platform());
+        if (napping) {
+            state.start();
+            fake.scheduler.advance(5);
+            QCOMPARE(state.mood(), Mood::idle);
+        }
+        state.setGaze(x);
+        QCOMPARE(state.gazeLean(), expected);
+    }
+
+    void gazeReturnsToZeroWhilePurring() {
+        FakePlatform fake;
+        PetState state(QStringLiteral("cat"), true, fake.platform());
+        state.setGaze(0.8);
+        state.pat();
+        state.setGaze(0.8);
+        QCOMPARE(state.gazeLean(), 0.0);
+    }
+
+    void clingEpochs() {
+        FakePlatform fake;
+        PetState state(QStringLiteral("cat"), true, fake.platform());
+        QSignalSpy bubbles(&state, &PetState::bubbleChanged);
+        state.enterChipkoo();
+        state.enterChipkoo();
+        QCOMPARE(state.cursorMode(), CursorMode::chipkoo);
+        QCOMPARE(state.clingEpoch(), 1);
+        QCOMPARE(bubbles.count(), 1);
+        QCOMPARE(state.bubble(), QStringLiteral("hold tight! pat me to let go \U0001FAF6"));
+        state.clearChipkoo(0); // a stale epoch does nothing
+        QCOMPARE(state.cursorMode(), CursorMode::chipkoo);
+        state.pat();
+        QCOMPARE(state.cursorMode(), CursorMode::neutral);
+        QCOMPARE(state.clingEpoch(), 2);
+    }
+
+    void perkDoesNothingWhileNapping() {
+        qputenv("QUIB_NAP_FAST", "");
+        FakePlatform fake;
+        fake.idle.idleSeconds = 100;
+        PetState state(QStringLiteral("cat"), true, fake.platform());
+        state.start();
+        fake.scheduler.advance(5);
+        QCOMPARE(state.mood(), Mood::idle);
+        fake.workspace.activate(app("code", "Code"));
+        QCOMPARE(state.mood(), Mood::idle);
+        QCOMPARE(state.perkPulse(), 0);
+    }
+
+    void peekShowsTheMoodLabel_data() {
+        QTest::addColumn<QString>("front");
+        QTest::addColumn<QString>("bubble");
+        QTest::newRow("coding") << "code" << QStringLiteral("coding \U0001F4BB");
+        QTest::newRow("meeting") << "zoom" << QStringLiteral("in a meeting \U0001F454");
+        QTest::newRow("neutral") << "" << QStringLiteral("hanging out \U0001F431");
+    }
+    void peekShowsTheMoodLabel() {
+        QFETCH(QString, front);
+        QFETCH(QString, bubble);
+        FakePlatform fake;
+        if (!front.isEmpty())
+            fake.workspace.front = RunningApplication{front, front, 1};
+        PetState state(QStringLiteral("cat"), true, fake.platform());
+        state.start();
+        state.peek();
+        QCOMPARE(state.bubble(), bubble);
+        fake.scheduler.advance(2);
+        QVERIFY(state.bubble().isNull());
+    }
+
+    void cursorModeRawValues() {
+        QCOMPARE(CursorModes::fromRawValue(QStringLiteral("attract")),
+                 std::optional(CursorMode::attract));
+        QCOMPARE(CursorModes::fromRawValue(QStringLiteral("Attract")), std::nullopt);
+        QCOMPARE(CursorModes::rawValue(CursorMode::chipkoo), QStringLiteral("chipkoo"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPetState)
+#include "tst_petstate.moc"
