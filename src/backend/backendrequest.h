@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QUrl>
+
+#include <utility>
+
+// One request to the backend as built by Backend::request; the caller sets the body.
+struct BackendRequest {
+    QUrl url;
+    QByteArray method;
+    double timeout = 0; // seconds without progress before the request fails
+    QList<std::pair<QByteArray, QByteArray>> headers; // in the order they are sent
+    QByteArray body;
+
+    QByteArray header(const QByteArray& name) const {
+        for (const auto& [key, value] : headers)
+            if (key.compare(name, Qt::CaseInsensitive) == 0)
+                return value;
+        return {};
+    }
+};

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#include "backend/backendsettings.h"
+
+#include "platform/standardfolders.h"
+
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QSettings>
+
+#include <optional>
+
+namespace {
+
+std::optional<BackendSettings>& installed() {
+    static std::optional<BackendSettings> settings;
+    return settings;
+}
+
+QString setting(const char* environmentName, QSettings& file, const QString& fileKey) {
+    const QString fromEnvironment = qEnvironmentVariable(environmentName).trimmed();
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return file.value(fileKey).toString().trimmed();
+}
+
+// A header value with a control character would break the request apart.
+bool isHeaderSafe(const QString& value) {
+    for (const QChar c : value)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.unicode() > 0x7e)
+            return false;
+    return true;
+}
+
+bool isLoopbackHost(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+BackendSettings::BackendSettings(const QString& baseUrl, const QString& apiKey,
+                                 const QString& sharedSecret)
+    : m_baseUrl(baseUrl.trimmed())
+    , m_apiKey(apiKey.trimmed())
+    , m_sharedSecret(sharedSecret.trimmed()) {
+    while (m_baseUrl.endsWith(QLatin1Char('/')))
+        m_baseUrl.chop(1);
+}
+
+BackendSettings BackendSettings::load() {
+    QSettings file(StandardFolders::configDir() + QStringLiteral("/backend.conf"),
+                   QSettings::IniFormat);
+    return BackendSettings(setting("TAMSEL_BACKEND_URL", file, QStringLiteral("url")),
+                           setting("TAMSEL_BACKEND_KEY", file, QStringLiteral("key")),
+                           setting("TAMSEL_BACKEND_SECRET", file, QStringLiteral("secret")));
+}
+
+const BackendSettings& BackendSettings::current() {
+    auto& settings = installed();
+    if (!settings)
+        settings = load();
+    return *settings;
+}
+
+void BackendSettings::install(const BackendSettings& settings) {
+    installed() = settings;
+}
+
+QString BackendSettings::problem() const {
+    if (m_baseUrl.isEmpty())
+        return QStringLiteral("No backend configured: set TAMSEL_BACKEND_URL, TAMSEL_BACKEND_KEY "
+                              "and TAMSEL_BACKEND_SECRET, or url, key and secret in "
+                              "~/.config/Tamsel/backend.conf.");
+    const QString urlIssue = urlProblem(QUrl(m_baseUrl, QUrl::StrictMode));
+    if (!urlIssue.isEmpty())
+        return urlIssue;
+    const QUrl url(m_baseUrl, QUrl::StrictMode);
+    if (url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty())
+        return QStringLiteral("The backend URL must be a plain address without user name, "
+                              "query or fragment.");
+    if (m_apiKey.isEmpty())
+        return QStringLiteral("The backend API key is not set.");
+    if (m_sharedSecret.isEmpty())
+        return QStringLiteral("The backend shared secret is not set.");
+    if (!isHeaderSafe(m_apiKey) || !isHeaderSafe(m_sharedSecret))
+        return QStringLiteral("The backend API key or shared secret holds characters that "
+                              "cannot be sent.");
+    return {};
+}
+
+QString BackendSettings::urlProblem(const QUrl& url) {
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        return QStringLiteral("The backend URL is not a valid absolute URL.");
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return {};
+    if (scheme == QLatin1String("http") && isLoopbackHost(url.host()))
+        return {};
+    return QStringLiteral("The backend URL must use https (plain http only to this computer).");
+}

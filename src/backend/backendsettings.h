@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// Where the hosted backend lives and how the app identifies itself to it. Read once from
+// TAMSEL_BACKEND_URL, TAMSEL_BACKEND_KEY and TAMSEL_BACKEND_SECRET, each falling back to the
+// "url", "key" and "secret" entries of ~/.config/Tamsel/backend.conf. Nothing is built in.
+// The key and the secret are never written to a log, a trace, an error text or the screen.
+class BackendSettings {
+public:
+    BackendSettings() = default;
+    BackendSettings(const QString& baseUrl, const QString& apiKey, const QString& sharedSecret);
+
+    // The environment first, then backend.conf in the config folder.
+    static BackendSettings load();
+
+    // The settings every request uses: loaded on first use unless installed before.
+    static const BackendSettings& current();
+    static void install(const BackendSettings& settings);
+
+    // Empty when requests can be sent; otherwise why not, in words fit for a user (never
+    // quoting a value).
+    QString problem() const;
+    bool isUsable() const { return problem().isEmpty(); }
+
+    // The base URL without trailing slashes, as configured.
+    QString baseUrl() const { return m_baseUrl; }
+    QString apiKey() const { return m_apiKey; }
+    QString sharedSecret() const { return m_sharedSecret; }
+
+    // Why `url` may not carry the key and the secret: it must be an absolute https URL, or
+    // plain http to a loopback host. Empty when it may.
+    static QString urlProblem(const QUrl& url);
+
+private:
+    QString m_baseUrl;
+    QString m_apiKey;
+    QString m_sharedSecret;
+};
