@@ -3,7 +3,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimeZone>
 
 namespace {
 
@@ -62,7 +61,7 @@ std::optional<QDateTime> parseInternetTime(const QString& text) {
     const QTime time(number(11, 2, ok), number(14, 2, ok), number(17, 2, ok));
     if (!ok || !date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time, QTimeZone::utc());
+    return QDateTime(date, time, Qt::UTC);
 }
 
 bool isCanonicalUuid(const QString& text) {
@@ -77,6 +76,109 @@ bool isCanonicalUuid(const QString& text) {
             return false;
     }
     return true;
+}
+
+// The string-valued keys of one line, as far as they are there.
+struct Fields {
+    std::optional<QString> id, ts, kind, content, app;
+    bool appIsValid = true; // "app" is a string, null or missing
+};
+
+void assign(Fields& fields, QByteArrayView key, std::optional<QString> value, bool isNull) {
+    if (key == "id")
+        fields.id = value;
+    else if (key == "ts")
+        fields.ts = value;
+    else if (key == "kind")
+        fields.kind = value;
+    else if (key == "content")
+        fields.content = value;
+    else if (key == "app") {
+        fields.app = value;
+        fields.appIsValid = value || isNull;
+    }
+}
+
+// The lines this app writes: one flat object whose values are strings without escapes, or
+// null. Anything else answers nothing and goes to the general reader. Loading a full file
+// through the general reader alone costs several times more.
+std::optional<Fields> readFlatObject(QByteArrayView line) {
+    qsizetype pos = 0;
+    const qsizetype size = line.size();
+    const auto skipSpace = [&] {
+        while (pos < size && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\r'))
+            ++pos;
+    };
+    const auto plainString = [&]() -> std::optional<QByteArrayView> {
+        if (pos >= size || line[pos] != '"')
+            return std::nullopt;
+        const qsizetype from = ++pos;
+        while (pos < size && line[pos] != '"') {
+            const auto byte = static_cast<unsigned char>(line[pos]);
+            if (byte == '\\' || byte < 0x20)
+                return std::nullopt;
+            ++pos;
+        }
+        if (pos >= size)
+            return std::nullopt;
+        return line.sliced(from, pos++ - from);
+    };
+
+    Fields fields;
+    skipSpace();
+    if (pos >= size || line[pos++] != '{')
+        return std::nullopt;
+    skipSpace();
+    if (pos < size && line[pos] == '}') {
+        ++pos;
+    } else {
+        for (;;) {
+            skipSpace();
+            const auto key = plainString();
+            skipSpace();
+            if (!key || pos >= size || line[pos++] != ':')
+                return std::nullopt;
+            skipSpace();
+            if (line.sliced(pos).startsWith("null")) {
+                pos += 4;
+                assign(fields, *key, std::nullopt, true);
+            } else {
+                const auto value = plainString();
+                if (!value)
+                    return std::nullopt;
+                assign(fields, *key, QString::fromUtf8(*value), false);
+            }
+            skipSpace();
+            if (pos >= size)
+                return std::nullopt;
+            const char next = line[pos++];
+            if (next == '}')
+                break;
+            if (next != ',')
+                return std::nullopt;
+        }
+    }
+    skipSpace();
+    if (pos != size)
+        return std::nullopt;
+    return fields;
+}
+
+std::optional<Fields> readAnyObject(QByteArrayView line) {
+    const QJsonDocument document = QJsonDocument::fromJson(line.toByteArray());
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    Fields fields;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QByteArray key = it.key().toUtf8();
+        const QJsonValue value = it.value();
+        if (value.isString())
+            assign(fields, key, value.toString(), false);
+        else
+            assign(fields, key, std::nullopt, value.isNull());
+    }
+    return fields;
 }
 
 } // namespace
@@ -101,31 +203,17 @@ QByteArray MemoryEntry::encode() const {
 }
 
 std::optional<MemoryEntry> MemoryEntry::decode(QByteArrayView line) {
-    const QJsonDocument document = QJsonDocument::fromJson(line.toByteArray());
-    if (!document.isObject())
+    std::optional<Fields> fields = readFlatObject(line);
+    if (!fields)
+        fields = readAnyObject(line);
+    if (!fields || !fields->id || !fields->ts || !fields->kind || !fields->content ||
+        !fields->appIsValid)
         return std::nullopt;
-    const QJsonObject object = document.object();
-    const QJsonValue id = object.value(QLatin1String("id"));
-    const QJsonValue ts = object.value(QLatin1String("ts"));
-    const QJsonValue kind = object.value(QLatin1String("kind"));
-    const QJsonValue app = object.value(QLatin1String("app"));
-    const QJsonValue content = object.value(QLatin1String("content"));
-    if (!id.isString() || !ts.isString() || !kind.isString() || !content.isString())
+    if (!isCanonicalUuid(*fields->id))
         return std::nullopt;
-    if (!(app.isString() || app.isNull() || app.isUndefined()))
-        return std::nullopt;
-    const QString idText = id.toString();
-    if (!isCanonicalUuid(idText))
-        return std::nullopt;
-    const std::optional<QDateTime> time = parseInternetTime(ts.toString());
+    const std::optional<QDateTime> time = parseInternetTime(*fields->ts);
     if (!time)
         return std::nullopt;
-    MemoryEntry entry;
-    entry.id = QUuid::fromString(idText);
-    entry.ts = *time;
-    entry.kind = kind.toString();
-    if (app.isString())
-        entry.app = app.toString();
-    entry.content = content.toString();
-    return entry;
+    return MemoryEntry{QUuid::fromString(*fields->id), *time, *fields->kind, fields->app,
+                       *fields->content};
 }

@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int maxContentCharacters = 500;
@@ -66,6 +68,7 @@ void MemoryStore::load() {
     if (bytes.isEmpty())
         return;
     QList<MemoryEntry> loaded;
+    loaded.reserve(bytes.count('\n') + 1);
     qsizetype start = 0;
     while (start < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', start);
@@ -88,7 +91,7 @@ void MemoryStore::record(const QString& kind, const std::optional<QString>& app,
     const QString trimmed = content.trimmed();
     if (trimmed.isEmpty())
         return;
-    MemoryEntry entry{QUuid::createUuid(), m_scheduler.wallTime(), kind, app,
+    MemoryEntry entry{QUuid::createUuid(), m_scheduler.wallTime().toUTC(), kind, app,
                       firstCharacters(trimmed, maxContentCharacters)};
     m_entries.append(entry);
     Q_EMIT entriesChanged();
@@ -137,19 +140,24 @@ void MemoryStore::compact() {
 }
 
 QList<MemoryEntry> MemoryStore::since(const QDateTime& date) const {
+    const qint64 cutoff = date.toMSecsSinceEpoch();
     QList<MemoryEntry> result;
     for (const MemoryEntry& entry : m_entries)
-        if (entry.ts >= date)
+        if (entry.ts.toMSecsSinceEpoch() >= cutoff)
             result.append(entry);
     return result;
 }
 
 QStringList MemoryStore::promptContext(int maxLines) const {
     const QDateTime now = m_scheduler.wallTime();
-    QList<MemoryEntry> recent = since(now.toLocalTime().date().startOfDay());
-    if (recent.size() < todayEnough)
-        recent = since(now.addSecs(-fallbackWindowSeconds));
-    return contextLines(recent, maxLines);
+    const QDateTime startOfToday = now.toLocalTime().date().startOfDay();
+    const qint64 todayFrom = startOfToday.toMSecsSinceEpoch();
+    const auto today = std::count_if(m_entries.cbegin(), m_entries.cend(), [&](const auto& e) {
+        return e.ts.toMSecsSinceEpoch() >= todayFrom;
+    });
+    return contextLines(today < todayEnough ? since(now.addSecs(-fallbackWindowSeconds))
+                                            : since(startOfToday),
+                        maxLines);
 }
 
 void MemoryStore::clear() {
