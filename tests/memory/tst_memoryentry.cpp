@@ -20,6 +20,9 @@ private Q_SLOTS:
             return "{" + a + "," + b + "," + c + "}";
         };
         QTest::newRow("valid") << line(id, ts, rest) << true << "-";
+        QTest::newRow("spaced out")
+            << "  { " + QByteArray(id).replace(":", " : ") + " , " + ts + ",\t" + rest + " }\r"
+            << true << "-";
         QTest::newRow("keys in another order") << line(rest, ts, id) << true << "-";
         QTest::newRow("lower-case id") << line(id.toLower(), ts, rest) << true << "-";
         QTest::newRow("app") << line(id, ts, rest + ",\"app\":\"Mail\"") << true << "Mail";
