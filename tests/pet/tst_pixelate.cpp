@@ -54,6 +54,19 @@ private Q_SLOTS:
                 QCOMPARE(result.pixel(x, y), image.pixel(x / 8, y / 16));
     }
 
+    void fineLevelsKeepEveryColour() {
+        // 4,096 colours, too many for a palette; 256 levels keep each one as it is.
+        QImage image(64, 64, QImage::Format_ARGB32);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                image.setPixel(x, y, qRgb(x * 4, y * 4, (x * 7 + y * 13) % 256));
+        const QImage result = decode(Pixelate::process(image, 64, 256, 128));
+        QCOMPARE(result.size(), QSize(128, 128));
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                QCOMPARE(result.pixel(x, y), image.pixel(x / 2, y / 2));
+    }
+
     void nothingToDrawGivesNoData() { QVERIFY(!Pixelate::process(QImage(), 64, 6, 512)); }
 };
 
