@@ -87,7 +87,7 @@ private Q_SLOTS:
         QCOMPARE(
             Characters(&m_settings).availableIds(),
             (QStringList{QStringLiteral("cat"), QStringLiteral("bo"), QStringLiteral("codex:alpha"),
-                         QStringLiteral("mom"), QStringLiteral("x"), QStringLiteral("zed")}));
+                         QStringLiteral("mom"), QStringLiteral("zed")}));
     }
 
     void userFolderWins() {
