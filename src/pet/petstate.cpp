@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "pet/petstate.h"
 
+#include "characters/characters.h"
+#include "characters/petanimationresolver.h"
 #include "pet/browsermood.h"
+#include "pet/sprites.h"
 #include "platform/idleclock.h"
 #include "platform/randomsource.h"
 #include "platform/trace.h"
@@ -35,14 +38,19 @@ PetState::PetState(const QString& character, bool selfDriven, const Platform& pl
 PetState::~PetState() = default;
 
 void PetState::start() {
-    if (!m_selfDriven)
+    if (!m_selfDriven) {
+        restartMoodClip();
+        scheduleBlink();
         return;
+    }
     const auto front =
         m_platform.workspace ? m_platform.workspace->frontmostApplication() : std::nullopt;
     const LocalContextSnapshot snapshot = m_localContext.context(front, true);
     m_frontBundleId = snapshot.bundleId;
     m_frontMood = snapshot.mood;
     setMood(snapshot.mood);
+    restartMoodClip();
+    scheduleBlink();
     if (m_platform.workspace)
         connect(m_platform.workspace, &Workspace::didActivateApplication, this,
                 &PetState::appActivated);
@@ -64,6 +72,16 @@ void PetState::evaluate(bool announce) {
         return;
     const Mood old = m_mood;
     setMood(candidate);
+    if (m_behavior == Behavior::sit) {
+        const auto blink = Sprites::raw(m_character, QStringLiteral("blink"));
+        const auto image = moodImage();
+        // Napping drops straight into the idle clip; other changes close the eyes first.
+        if (candidate != Mood::idle && blink && image)
+            m_animator.play(QStringLiteral("swap"), {*blink, *image}, 9, false, false,
+                            [this] { restartMoodClip(); });
+        else
+            restartMoodClip();
+    }
     if (!m_isHidden && (announce || old == Mood::idle || candidate == Mood::idle))
         showBubble(Moods::randomCaption(candidate, *m_platform.random), 2.6);
 }
@@ -88,10 +106,16 @@ void PetState::pat() {
     TAMSEL_TRACE() << "PetState.patPulse = " << m_patPulse;
     Q_EMIT patPulseChanged();
     showBubble(QString::fromUtf8(patTexts[m_platform.random->below(5)]), 1.8);
+    const PetAnimationEvent patted{
+        PetEventKind(QStringLiteral("user.pat")), {}, m_platform.scheduler->wallTime()};
+    if (const auto clip = Sprites::clip(m_character, PetAnimationResolver::states(patted)))
+        m_animator.play(*clip, true);
     const qint64 p = m_patPulse;
     m_platform.scheduler->afterGuarded(this, 1.3, [this, p] {
-        if (m_behavior == Behavior::purr && m_patPulse == p)
+        if (m_behavior == Behavior::purr && m_patPulse == p) {
             m_behavior = Behavior::sit;
+            restartMoodClip();
+        }
     });
     if (m_selfDriven)
         clearChipkoo(m_clingEpoch);
@@ -120,11 +144,13 @@ void PetState::perk() {
     ++m_perkPulse;
     TAMSEL_TRACE() << "PetState.perkPulse = " << m_perkPulse;
     Q_EMIT perkPulseChanged();
+    playTransition(QStringLiteral("perk"), 11);
 }
 
 void PetState::settle() {
     if (m_behavior != Behavior::sit || m_mood == Mood::idle)
         return;
+    playTransition(QStringLiteral("settle"), 9);
 }
 
 void PetState::enterChipkoo() {
@@ -164,4 +190,58 @@ void PetState::setBubble(const QString& text) {
     m_bubble = text;
     TAMSEL_TRACE() << "PetState.bubble = " << (text.isNull() ? QStringLiteral("none") : text);
     Q_EMIT bubbleChanged();
+}
+
+std::optional<QImage> PetState::moodImage() const {
+    return Sprites::image(m_character, Moods::rawValue(m_mood));
+}
+
+std::optional<QImage> PetState::blinkFrame() const {
+    if (auto own = Sprites::raw(m_character, Moods::rawValue(m_mood) + QStringLiteral("-blink")))
+        return own;
+    if (m_mood == Mood::neutral)
+        return Sprites::raw(m_character, QStringLiteral("blink"));
+    return std::nullopt;
+}
+
+std::optional<PetAnimationClip> PetState::moodClip() const {
+    const QDateTime now = m_platform.scheduler->wallTime();
+    const auto states = PetAnimationResolver::states(PetAnimationResolver::event(m_mood, now));
+    if (auto clip = Sprites::clip(m_character, states))
+        return clip;
+    if (m_mood != Mood::neutral) {
+        const auto neutral = PetAnimationResolver::event(Mood::neutral, now);
+        if (auto clip = Sprites::clip(m_character, PetAnimationResolver::states(neutral)))
+            return clip;
+    }
+    if (m_character != QLatin1String("cat"))
+        return Sprites::clip(QStringLiteral("cat"), states);
+    return std::nullopt;
+}
+
+void PetState::restartMoodClip() {
+    if (const auto clip = moodClip())
+        m_animator.play(*clip);
+}
+
+void PetState::playTransition(const QString& name, double fps) {
+    const auto blink = blinkFrame();
+    const auto image = moodImage();
+    if (blink && image)
+        m_animator.play(name, {*blink, *image}, fps, false);
+}
+
+void PetState::scheduleBlink() {
+    m_blinkTimer = m_platform.scheduler->after(m_platform.random->uniform(3.0, 6.5), [this] {
+        // Asleep or vibing, the eyes stay as they are.
+        if (m_behavior == Behavior::sit && m_mood != Mood::idle && m_mood != Mood::vibing)
+            playTransition(QStringLiteral("blink"), 8);
+        scheduleBlink();
+    });
+}
+
+void PetState::refreshCharacter() {
+    m_character = Characters::shared().currentId();
+    m_behavior = Behavior::sit;
+    restartMoodClip();
 }

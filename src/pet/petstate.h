@@ -58,6 +58,9 @@ public:
     void settle();
     void enterChipkoo();
     void clearChipkoo(qint64 epoch);
+    // Wears the registry's current character and restarts the mood clip; the app calls it
+    // when Characters::quibCharacterChanged fires.
+    void refreshCharacter();
 
     static constexpr double tickInterval = 5.0;
 
@@ -75,6 +78,13 @@ private:
     void perk();
     void setMood(Mood mood);
     void setBubble(const QString& text);
+    std::optional<QImage> moodImage() const;
+    std::optional<QImage> blinkFrame() const;
+    std::optional<PetAnimationClip> moodClip() const;
+    void restartMoodClip();
+    // Plays a two-frame transition (blink frame, mood image) when the character has both.
+    void playTransition(const QString& name, double fps);
+    void scheduleBlink();
 
     Platform m_platform;
     Mood m_mood = Mood::neutral;
@@ -92,6 +102,7 @@ private:
     const double m_idleThreshold;
     Timer m_tickTimer;
     Timer m_bubbleTimer;
+    Timer m_blinkTimer;
     Mood m_frontMood = Mood::neutral;
     std::optional<QString> m_frontBundleId;
     LocalContextService m_localContext;

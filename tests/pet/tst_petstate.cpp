@@ -36,7 +36,9 @@ private Q_SLOTS:
         state.start();
         QCOMPARE(state.mood(), Mood::neutral);
         QVERIFY(state.bubble().isNull());
-        QCOMPARE(fake.scheduler.pendingCount(), 0);
+        // Only the blink loop runs: no sample timer, no greeting bubble timer.
+        QCOMPARE(fake.scheduler.pendingCount(), 1);
+        QVERIFY(fake.scheduler.nextDueIn() >= 3.0 && fake.scheduler.nextDueIn() <= 6.5);
     }
 
     void activationAnnouncesAndPerks() {

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+#include "pet/sprites.h"
+
+#include "characters/characters.h"
+#include "characters/codexpetatlas.h"
+#include "characters/petanimationresolver.h"
+#include "pet/mood.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QImageReader>
+
+namespace {
+
+QHash<QString, std::optional<QImage>>& cache() {
+    static QHash<QString, std::optional<QImage>> images;
+    return images;
+}
+
+const QString cat = QStringLiteral("cat");
+
+// Poses are 64-pixel-grid art stored at 512 x 512 (8 x 8 blocks); kept at 128 x 128, which
+// is exact for those blocks and saves 16x the memory. Scaled after decoding with
+// nearest-neighbour: the reader's own scaled read smooths and blurs the block edges.
+std::optional<QImage> load(const QString& path) {
+    QImage image = QImageReader(path).read();
+    if (image.isNull())
+        return std::nullopt;
+    const int side = Sprites::maxDecodedSide;
+    if (image.width() > side || image.height() > side)
+        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation);
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+std::optional<QImage> firstFrame(const std::optional<PetAnimationClip>& clip) {
+    if (clip && !clip->frames.isEmpty())
+        return clip->frames.first();
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QImage> Sprites::raw(const QString& characterId, const QString& name) {
+    const QString key = characterId + QLatin1Char('/') + name;
+    if (const auto it = cache().constFind(key); it != cache().constEnd())
+        return *it;
+    std::optional<QImage> image;
+    const auto source = Characters::shared().source(characterId);
+    if (source && source->kind == CharacterSource::Kind::legacy)
+        image = load(source->folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    cache().insert(key, image);
+    return image;
+}
+
+std::optional<PetAnimationClip> Sprites::clip(const QString& characterId,
+                                              const QList<PetAnimationState>& preferredStates) {
+    const auto source = Characters::shared().source(characterId);
+    if (!source)
+        return characterId != cat ? clip(cat, preferredStates) : std::nullopt;
+    for (const PetAnimationState& state : preferredStates) {
+        if (source->kind == CharacterSource::Kind::codex) {
+            if (auto found = CodexPetAtlas::clip(source->package, state))
+                return found;
+        } else if (const auto image = raw(characterId, state.rawValue)) {
+            return PetAnimationClip{
+                characterId + QLatin1Char(':') + state.rawValue, {*image}, std::nullopt, 6.0, true};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QImage> Sprites::image(const QString& characterId, const QString& mood) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (const auto m = Moods::fromRawValue(mood)) {
+        const auto states = PetAnimationResolver::states(PetAnimationResolver::event(*m, now));
+        if (auto frame = firstFrame(clip(characterId, states)))
+            return frame;
+    }
+    const PetAnimationEvent byName{PetEventKind(mood), {}, now};
+    if (auto frame = firstFrame(clip(characterId, PetAnimationResolver::states(byName))))
+        return frame;
+    auto found = raw(characterId, mood);
+    if (!found && mood != QLatin1String("neutral"))
+        found = raw(characterId, QStringLiteral("neutral"));
+    if (found)
+        return found;
+    return characterId != cat ? image(cat, mood) : std::nullopt;
+}
+
+void Sprites::clear(const QString& characterId) {
+    const QString prefix = characterId + QLatin1Char('/');
+    cache().removeIf([&prefix](const auto& entry) { return entry.key().startsWith(prefix); });
+    Characters::shared().forgetDir(characterId);
+    if (characterId.startsWith(QLatin1String("codex:")))
+        CodexPetAtlas::clearCache();
+}
