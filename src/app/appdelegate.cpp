@@ -1,29 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "app/appdelegate.h"
 
+#include "characters/characters.h"
 #include "platform/pointer.h"
 #include "platform/pointstring.h"
 #include "platform/screens.h"
 #include "platform/settingsstore.h"
 #include "platform/trace.h"
 
-namespace {
-
-QString currentCharacterId(const SettingsStore* settings) {
-    const QString stored =
-        settings ? settings->value(QStringLiteral("tamsel.character")).toString() : QString();
-    return stored.isEmpty() ? QStringLiteral("cat") : stored;
-}
-
-} // namespace
-
-AppDelegate::AppDelegate(const Platform& platform, PanelFactory panelFactory,
-                         QString instanceLockPath, QObject* parent)
+AppDelegate::AppDelegate(const Platform& platform, Characters& characters,
+                         PanelFactory panelFactory, QString instanceLockPath, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
+    , m_characters(characters)
     , m_panelFactory(std::move(panelFactory))
     , m_instanceLock(std::move(instanceLockPath))
-    , m_state(std::make_unique<PetState>(currentCharacterId(platform.settings), true, platform)) {}
+    , m_state(std::make_unique<PetState>(characters.currentId(), true, platform)) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -33,6 +25,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return false;
     setupPetPanel();
     m_state->start();
+    connect(&m_characters, &Characters::quibCharacterChanged, m_state.get(),
+            &PetState::refreshCharacter);
     return true;
 }
 

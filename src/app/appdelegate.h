@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-class PetPanel;
+class Characters;
 
 // The one object that lives for the whole run: it enforces a single running copy, builds
 // the pet panel, places it, starts the pet and moves the panel while the user drags the pet.
@@ -23,7 +23,7 @@ public:
     // Builds the panel with its content and returns the handle the controller moves it by.
     using PanelFactory = std::function<std::unique_ptr<PetWindow>(AppDelegate&)>;
 
-    AppDelegate(const Platform& platform, PanelFactory panelFactory,
+    AppDelegate(const Platform& platform, Characters& characters, PanelFactory panelFactory,
                 QString instanceLockPath = InstanceLock::defaultPath(), QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -50,6 +50,7 @@ private:
     void setOrigin(QPointF origin);
 
     Platform m_platform;
+    Characters& m_characters;
     PanelFactory m_panelFactory;
     InstanceLock m_instanceLock;
     std::unique_ptr<PetState> m_state;

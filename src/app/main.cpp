@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/appdelegate.h"
 #include "app/petpanel.h"
+#include "characters/characters.h"
 #include "platform/x11/x11petwindow.h"
 #include "platform/x11/x11platform.h"
 
@@ -20,10 +21,11 @@ int main(int argc, char** argv) {
     X11Platform x11;
     Platform::install(x11.platform());
 
-    AppDelegate delegate(x11.platform(), [](AppDelegate&) -> std::unique_ptr<PetWindow> {
-        auto* panel = new PetPanel;
-        return std::make_unique<X11PetWindow>(panel);
-    });
+    AppDelegate delegate(x11.platform(), Characters::shared(),
+                         [](AppDelegate&) -> std::unique_ptr<PetWindow> {
+                             auto* panel = new PetPanel;
+                             return std::make_unique<X11PetWindow>(panel);
+                         });
     if (!delegate.applicationDidFinishLaunching())
         return 0;
     QApplication::exec();

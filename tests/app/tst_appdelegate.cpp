@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/appdelegate.h"
+#include "characters/characters.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/pointstring.h"
 
@@ -12,6 +13,7 @@ class TestAppDelegate : public QObject {
 private:
     struct Fixture {
         FakePlatform fake;
+        Characters characters{&fake.settings};
         FakePetWindow* window = nullptr;
         QTemporaryDir dir;
         std::unique_ptr<AppDelegate> delegate;
@@ -23,7 +25,7 @@ private:
         }
         AppDelegate& make() {
             delegate = std::make_unique<AppDelegate>(
-                fake.platform(),
+                fake.platform(), characters,
                 [this](AppDelegate&) {
                     auto w = std::make_unique<FakePetWindow>();
                     window = w.get();
@@ -140,7 +142,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.make().applicationDidFinishLaunching());
         AppDelegate second(
-            f.fake.platform(),
+            f.fake.platform(), f.characters,
             [](AppDelegate&) -> std::unique_ptr<PetWindow> {
                 QTest::qFail("the second copy built a panel", __FILE__, __LINE__);
                 return std::make_unique<FakePetWindow>();
