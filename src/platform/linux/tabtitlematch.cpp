@@ -24,6 +24,14 @@ std::optional<QString> agreed(const QList<const SessionTab*>& tabs) {
     return tabs.first()->url;
 }
 
+// The browser's part of a window title names a private window (English builds).
+bool hasPrivateMarker(QStringView suffix) {
+    for (const char* marker : {"Private Browsing", "Incognito", "InPrivate", "(Private)"})
+        if (suffix.contains(QLatin1String(marker), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 } // namespace
 
 QString TabTitleMatch::normalize(const QString& title) {
@@ -38,11 +46,7 @@ bool TabTitleMatch::isPrivateWindow(const QString& windowTitle) {
         std::max(windowTitle.lastIndexOf(dashSeparator), windowTitle.lastIndexOf(emDashSeparator));
     if (cut < 0)
         return false;
-    const QString suffix = windowTitle.mid(cut + 3);
-    for (const char* marker : {"Private Browsing", "Incognito", "InPrivate", "(Private)"})
-        if (suffix.contains(QLatin1String(marker), Qt::CaseInsensitive))
-            return true;
-    return false;
+    return hasPrivateMarker(QStringView(windowTitle).mid(cut));
 }
 
 std::optional<QString> TabTitleMatch::address(const QString& windowTitle,
@@ -67,6 +71,9 @@ std::optional<QString> TabTitleMatch::address(const QString& windowTitle,
         longest = title.size();
         matches << &tab;
     }
+    // What follows the page title is the browser's: product, profile, private marker.
+    if (hasPrivateMarker(QStringView(window).mid(longest)))
+        return std::nullopt;
     QList<const SessionTab*> front;
     for (const SessionTab* t : std::as_const(matches))
         if (t->selected && t->inFrontWindow)
