@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -58,18 +59,20 @@ struct Tab {
 void prune(Tab& tab, qint32 from, qint32 count) {
     if (count <= 0 || from < 0)
         return;
+    // Indices come from the file: subtract in 64 bits.
+    const auto after = [&](qint32 index) { return qint64(index) - from >= count; };
     QMap<qint32, Navigation> kept;
     for (auto it = tab.navigations.cbegin(); it != tab.navigations.cend(); ++it) {
         if (it.key() < from)
             kept.insert(it.key(), it.value());
-        else if (it.key() - from >= count)
+        else if (after(it.key()))
             kept.insert(it.key() - count, it.value());
     }
     tab.navigations = kept;
-    if (tab.selectedNavigation - from >= count)
+    if (after(tab.selectedNavigation))
         tab.selectedNavigation -= count;
     else if (tab.selectedNavigation >= from)
-        tab.selectedNavigation = from > 0 ? from - 1 : -1;
+        tab.selectedNavigation = from - 1;
 }
 
 } // namespace

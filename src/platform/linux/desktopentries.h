@@ -4,7 +4,6 @@
 #include "platform/workspace.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -17,8 +17,9 @@
 // nothing, so `selected` may lag behind what the user sees.
 class FirefoxSession {
 public:
-    // Decompressed sizes above this are refused (hoarders' sessions reach ~100 MB).
-    static constexpr qsizetype maxJsonSize = 256 * 1024 * 1024;
+    // Decompressed sizes above this are refused: tab hoarders' sessions reach ~100 MB, and
+    // parsing one costs a few times its size in memory.
+    static constexpr qsizetype maxJsonSize = 128 * 1024 * 1024;
 
     // The JSON inside a mozLz40 file; none for a bad magic, a size over maxJsonSize or a
     // block that does not decompress to exactly the announced size.

@@ -10,10 +10,6 @@ SessionCache::SessionCache() {
     m_pool.setMaxThreadCount(1);
 }
 
-SessionCache::~SessionCache() {
-    m_pool.waitForDone();
-}
-
 SessionCache::Tabs SessionCache::tabs(const QString& path, const Parser& parser,
                                       QDeadlineTimer deadline) {
     const QFileInfo info(path);
