@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+// The active window as the browser-address reader needs it.
+struct FrontWindow {
+    QString appId; // as in RunningApplication::bundleId
+    QString title;
+    qint64 pid = 0;
+};

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+#include "platform/linux/tabtitlematch.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+const QString dashSeparator = QStringLiteral(" - ");
+const QString emDashSeparator = QStringLiteral(" \u2014 ");
+
+QString hostOf(const QString& url) {
+    return QUrl(url).host().toLower();
+}
+
+// All addresses are on one host: that host's first address, else none.
+std::optional<QString> agreed(const QList<const SessionTab*>& tabs) {
+    if (tabs.isEmpty())
+        return std::nullopt;
+    const QString host = hostOf(tabs.first()->url);
+    for (const SessionTab* t : tabs)
+        if (hostOf(t->url) != host)
+            return std::nullopt;
+    return tabs.first()->url;
+}
+
+// The browser's part of a window title names a private window (English builds).
+bool hasPrivateMarker(QStringView suffix) {
+    for (const char* marker : {"Private Browsing", "Incognito", "InPrivate", "(Private)"})
+        if (suffix.contains(QLatin1String(marker), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString TabTitleMatch::normalize(const QString& title) {
+    static const QRegularExpression count(QStringLiteral("^\\(\\d+\\) "));
+    QString s = title.simplified();
+    s.remove(count);
+    return s;
+}
+
+bool TabTitleMatch::isPrivateWindow(const QString& windowTitle) {
+    const qsizetype cut =
+        std::max(windowTitle.lastIndexOf(dashSeparator), windowTitle.lastIndexOf(emDashSeparator));
+    if (cut < 0)
+        return false;
+    return hasPrivateMarker(QStringView(windowTitle).mid(cut));
+}
+
+std::optional<QString> TabTitleMatch::address(const QString& windowTitle,
+                                              const QList<SessionTab>& tabs) {
+    if (isPrivateWindow(windowTitle))
+        return std::nullopt;
+    const QString window = normalize(windowTitle);
+    QList<const SessionTab*> matches;
+    qsizetype longest = 0;
+    for (const SessionTab& tab : tabs) {
+        const QString title = normalize(tab.title);
+        if (title.isEmpty() || title.size() < longest)
+            continue;
+        const bool match = window == title ||
+                           (window.startsWith(title) &&
+                            (QStringView(window).mid(title.size()).startsWith(dashSeparator) ||
+                             QStringView(window).mid(title.size()).startsWith(emDashSeparator)));
+        if (!match)
+            continue;
+        if (title.size() > longest)
+            matches.clear();
+        longest = title.size();
+        matches << &tab;
+    }
+    // What follows the page title is the browser's: product, profile, private marker.
+    if (hasPrivateMarker(QStringView(window).mid(longest)))
+        return std::nullopt;
+    QList<const SessionTab*> front;
+    for (const SessionTab* t : std::as_const(matches))
+        if (t->selected && t->inFrontWindow)
+            front << t;
+    return agreed(front.isEmpty() ? matches : front);
+}
