@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The real binary on a real X server with a window manager and a compositor.
 #include "appprocess.h"
+#include "x11testwindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -57,6 +58,23 @@ private Q_SLOTS:
         QVERIFY2(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")), qPrintable(states));
         QVERIFY2(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER")), qPrintable(states));
         QVERIFY2(states.contains(QStringLiteral("4294967295")), qPrintable(states));
+    }
+
+    void frontApplicationSetsTheMood() {
+        AppProcess app(freshEnvironment());
+        app.start();
+        QVERIFY(app.waitForLine(QRegularExpression(QStringLiteral("^PetPanel.firstFrame$")))
+                    .hasMatch());
+        const auto editor =
+            showX11Window(QStringLiteral("main.cpp - Code"), QByteArray("code\0Code\0", 10));
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        QVERIFY(activateX11Window(*editor));
+        QVERIFY(app.waitForLine(QRegularExpression(QStringLiteral("^PetState.mood = coding$")))
+                    .hasMatch());
+        // The switch is announced with one of the mood's captions.
+        QVERIFY(app.waitForLine(QRegularExpression(QStringLiteral(
+                                    "^PetState.bubble = (locked in|shipping|tippy)")))
+                    .hasMatch());
     }
 
     void secondCopyExitsAtOnce() {

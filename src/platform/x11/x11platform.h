@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/linux/sessionbrowsertabs.h"
 #include "platform/platform.h"
 #include "platform/qsettingsstore.h"
 #include "platform/systemrandom.h"
 #include "platform/timerscheduler.h"
 #include "platform/x11/qtscreens.h"
+#include "platform/x11/x11idleclock.h"
+#include "platform/x11/x11workspace.h"
+
+#include <memory>
 
 // The real services on an X11 desktop, created once by the entry point after the
 // application object exists.
@@ -19,4 +24,7 @@ private:
     SystemRandom m_random;
     QSettingsStore m_settings;
     QtScreens m_screens;
+    std::unique_ptr<X11Workspace> m_workspace;
+    std::unique_ptr<X11IdleClock> m_idle;
+    SessionBrowserTabs m_browserTabs;
 };
