@@ -36,8 +36,7 @@ bool hasLineBreakOrControl(const QString& text) {
     for (const uint scalar : text.toUcs4()) {
         const auto category = QChar::category(scalar);
         if (category == QChar::Other_Control || category == QChar::Other_Format ||
-            category == QChar::Separator_Line ||
-            category == QChar::Separator_Paragraph)
+            category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
             return true;
     }
     return false;
@@ -88,8 +87,7 @@ LocalActionRunner::evaluate(const NibbetCommandEnvelope& command,
         approval->confirmedStatus == NibbetCommandStatus::approved)
         return {1, NibbetActionDecision::Outcome::allow, std::nullopt, std::nullopt};
     return {1, NibbetActionDecision::Outcome::needsApproval,
-            QStringLiteral("Your approval is required before ") + command.action +
-                QLatin1Char('.'),
+            QStringLiteral("Your approval is required before ") + command.action + QLatin1Char('.'),
             NibbetApprovalPolicy::askEveryTime};
 }
 
@@ -101,13 +99,12 @@ LocalActionRunner::run(NibbetCommandEnvelope command, std::optional<NibbetApprov
     co_return perform(command, approval);
 }
 
-NibbetCommandResult
-LocalActionRunner::perform(const NibbetCommandEnvelope& command,
-                           const std::optional<NibbetApprovalProof>& approval) {
+NibbetCommandResult LocalActionRunner::perform(const NibbetCommandEnvelope& command,
+                                               const std::optional<NibbetApprovalProof>& approval) {
     const NibbetActionDecision decision = evaluate(command, approval);
     if (decision.outcome != NibbetActionDecision::Outcome::allow)
-        return {1, command.commandId, NibbetCommandStatus::denied, {}, decision.reason,
-                currentTime()};
+        return {1,  command.commandId, NibbetCommandStatus::denied,
+                {}, decision.reason,   currentTime()};
     if (isDryRun(command))
         return {1,
                 command.commandId,
@@ -129,8 +126,8 @@ LocalActionRunner::perform(const NibbetCommandEnvelope& command,
             failure = LocalActionError::unknownAction(command.action);
     }
     if (failure)
-        return {1, command.commandId, NibbetCommandStatus::failed, {}, failure->message(),
-                currentTime()};
+        return {1,  command.commandId,  NibbetCommandStatus::failed,
+                {}, failure->message(), currentTime()};
     return {1,
             command.commandId,
             NibbetCommandStatus::succeeded,
@@ -195,9 +192,9 @@ std::optional<QUrl> LocalActionRunner::messagesDraftURL(const std::optional<QStr
     const QString trimmed = recipient.value_or(QString()).trimmed();
     if (trimmed.isEmpty() || hasLineBreakOrControl(trimmed))
         return std::nullopt;
-    // The path set without "?", "#", "&" and "/": letters, digits and - . _ ~ ! $ ' ( ) * + , ; = : @
-    const QByteArray path =
-        trimmed.toUtf8().toPercentEncoding(QByteArrayLiteral("!$'()*+,;=:@"));
+    // The path set without "?", "#", "&" and "/": letters, digits and - . _ ~ ! $ ' ( ) * + , ; = :
+    // @
+    const QByteArray path = trimmed.toUtf8().toPercentEncoding(QByteArrayLiteral("!$'()*+,;=:@"));
     QByteArray link = QByteArrayLiteral("sms:") + path;
     if (body && !body->isEmpty())
         link += QByteArrayLiteral("?body=") + body->toUtf8().toPercentEncoding();

@@ -51,8 +51,9 @@ std::optional<NibbetActionDecision> NibbetActionDecision::fromJson(const QJsonVa
 }
 
 size_t qHash(const NibbetActionDecision& d, size_t seed) {
-    return qHashMulti(seed, d.schemaVersion, static_cast<int>(d.outcome), d.reason.value_or(QString()),
-                      d.reason.has_value(),
-                      static_cast<int>(d.requiredApprovalPolicy.value_or(NibbetApprovalPolicy::deny)),
-                      d.requiredApprovalPolicy.has_value());
+    return qHashMulti(
+        seed, d.schemaVersion, static_cast<int>(d.outcome), d.reason.value_or(QString()),
+        d.reason.has_value(),
+        static_cast<int>(d.requiredApprovalPolicy.value_or(NibbetApprovalPolicy::deny)),
+        d.requiredApprovalPolicy.has_value());
 }

@@ -39,6 +39,7 @@ std::optional<NibbetActionDescriptor> NibbetActionDescriptor::fromJson(const QJs
 }
 
 size_t qHash(const NibbetActionDescriptor& d, size_t seed) {
-    return qHashMulti(seed, d.name, d.schemaVersion, static_cast<int>(d.risk), d.requiredLocalPermissions,
-                      d.requiresUserConfirmation, d.supportsDryRun, d.idempotencyKeyRequired);
+    return qHashMulti(seed, d.name, d.schemaVersion, static_cast<int>(d.risk),
+                      d.requiredLocalPermissions, d.requiresUserConfirmation, d.supportsDryRun,
+                      d.idempotencyKeyRequired);
 }

@@ -21,8 +21,7 @@ struct NibbetActionDescriptor {
     QJsonObject toJson() const;
     static std::optional<NibbetActionDescriptor> fromJson(const QJsonValue& json,
                                                           QString* error = nullptr);
-    friend bool operator==(const NibbetActionDescriptor&,
-                           const NibbetActionDescriptor&) = default;
+    friend bool operator==(const NibbetActionDescriptor&, const NibbetActionDescriptor&) = default;
 };
 
 size_t qHash(const NibbetActionDescriptor& descriptor, size_t seed = 0);

@@ -2,7 +2,12 @@
 #include "assistant/nibbetapprovalpolicy.h"
 
 namespace {
-const std::array<const char*, 6> raws = {"deny", "ask_every_time", "allow_low_risk", "allow_specific_action", "allow_while_present", "allow_until_expiry"};
+const std::array<const char*, 6> raws = {"deny",
+                                         "ask_every_time",
+                                         "allow_low_risk",
+                                         "allow_specific_action",
+                                         "allow_while_present",
+                                         "allow_until_expiry"};
 } // namespace
 
 QString NibbetApprovalPolicies::rawValue(NibbetApprovalPolicy value) {

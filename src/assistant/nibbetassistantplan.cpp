@@ -9,9 +9,9 @@
 #include <array>
 
 namespace {
-const std::array<QLatin1String, 4> caseKeys = {
-    QLatin1String("localAction"), QLatin1String("remoteCommand"), QLatin1String("clarify"),
-    QLatin1String("respond")};
+const std::array<QLatin1String, 4> caseKeys = {QLatin1String("localAction"),
+                                               QLatin1String("remoteCommand"),
+                                               QLatin1String("clarify"), QLatin1String("respond")};
 const QLatin1String payloadKey("_0");
 } // namespace
 
@@ -22,8 +22,7 @@ NibbetAssistantPlan::Step NibbetAssistantPlan::Step::localAction(const NibbetCom
     return s;
 }
 
-NibbetAssistantPlan::Step
-NibbetAssistantPlan::Step::remoteCommand(const NibbetCommandEnvelope& c) {
+NibbetAssistantPlan::Step NibbetAssistantPlan::Step::remoteCommand(const NibbetCommandEnvelope& c) {
     Step s;
     s.m_kind = Kind::remoteCommand;
     s.m_command = c;

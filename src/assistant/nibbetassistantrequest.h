@@ -22,8 +22,7 @@ struct NibbetAssistantRequest {
     QJsonObject toJson() const;
     static std::optional<NibbetAssistantRequest> fromJson(const QJsonValue& json,
                                                           QString* error = nullptr);
-    friend bool operator==(const NibbetAssistantRequest&,
-                           const NibbetAssistantRequest&) = default;
+    friend bool operator==(const NibbetAssistantRequest&, const NibbetAssistantRequest&) = default;
 };
 
 size_t qHash(const NibbetAssistantRequest& request, size_t seed = 0);

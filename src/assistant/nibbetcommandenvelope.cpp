@@ -68,7 +68,8 @@ size_t qHash(const NibbetCommandEnvelope& e, size_t seed) {
     seed = qHashMulti(seed, e.schemaVersion, e.commandId, e.idempotencyKey, e.actorUserId,
                       e.actorDeviceId, e.targetUserId, e.targetDeviceId.value_or(QUuid()),
                       e.targetDeviceId.has_value(), e.conversationId.value_or(QUuid()),
-                      e.conversationId.has_value(), e.action, static_cast<int>(e.risk), e.requiredCapability);
+                      e.conversationId.has_value(), e.action, static_cast<int>(e.risk),
+                      e.requiredCapability);
     return qHashMulti(qHash(e.arguments, seed), e.expiresAt, e.createdAt,
                       e.actorSignature.value_or(QString()), e.actorSignature.has_value());
 }

@@ -2,7 +2,9 @@
 #include "assistant/nibbetcommandstatus.h"
 
 namespace {
-const std::array<const char*, 11> raws = {"created", "routed", "delivered", "awaiting_approval", "approved", "executing", "succeeded", "failed", "denied", "expired", "cancelled"};
+const std::array<const char*, 11> raws = {"created",  "routed",    "delivered", "awaiting_approval",
+                                          "approved", "executing", "succeeded", "failed",
+                                          "denied",   "expired",   "cancelled"};
 } // namespace
 
 QString NibbetCommandStatuses::rawValue(NibbetCommandStatus value) {

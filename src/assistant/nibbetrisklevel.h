@@ -10,7 +10,9 @@
 enum class NibbetRiskLevel { presence, low, medium, high, critical };
 
 namespace NibbetRiskLevels {
-inline constexpr std::array<NibbetRiskLevel, 5> allCases = {NibbetRiskLevel::presence, NibbetRiskLevel::low, NibbetRiskLevel::medium, NibbetRiskLevel::high, NibbetRiskLevel::critical};
+inline constexpr std::array<NibbetRiskLevel, 5> allCases = {
+    NibbetRiskLevel::presence, NibbetRiskLevel::low, NibbetRiskLevel::medium, NibbetRiskLevel::high,
+    NibbetRiskLevel::critical};
 
 QString rawValue(NibbetRiskLevel value);
 // Exact, case-sensitive match of a raw value; anything else is none.

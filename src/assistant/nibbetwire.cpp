@@ -23,5 +23,10 @@ std::optional<QDateTime> NibbetWire::parseDate(const QString& text) {
     const QDateTime date = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!date.isValid() || date.timeSpec() == Qt::LocalTime)
         return std::nullopt;
-    return date.toUTC();
+    // An offset can carry the instant outside the years 1 to 9999, which have no text form:
+    // such a date could be read but never written back.
+    const QDateTime utc = date.toUTC();
+    if (utc.date().year() < 1 || utc.date().year() > 9999)
+        return std::nullopt;
+    return utc;
 }

@@ -16,6 +16,7 @@ std::optional<QUuid> parseUuid(const QString& text);
 // ISO 8601 in UTC with milliseconds, "2026-03-02T09:00:00.000Z".
 QString dateText(const QDateTime& date);
 // ISO 8601 with a zone designator ("Z" or an offset); a date without one is refused, since
-// its instant would depend on the reader's time zone.
+// its instant would depend on the reader's time zone. The instant must lie in the years
+// 1 to 9999 in UTC, so that every date read can be written back.
 std::optional<QDateTime> parseDate(const QString& text);
 } // namespace NibbetWire

@@ -26,22 +26,22 @@ QCoro::Task<NibbetAssistantPlan> RuleBasedAssistantRuntime::plan(NibbetAssistant
     co_return planNow(request);
 }
 
-NibbetAssistantPlan RuleBasedAssistantRuntime::planNow(const NibbetAssistantRequest& request) const {
+NibbetAssistantPlan
+RuleBasedAssistantRuntime::planNow(const NibbetAssistantRequest& request) const {
     const QString trimmed = request.text.trimmed();
     if (trimmed.isEmpty())
-        return singleStep(request,
-                          NibbetAssistantPlan::Step::clarify(QStringLiteral("What should I help with?")));
+        return singleStep(request, NibbetAssistantPlan::Step::clarify(
+                                       QStringLiteral("What should I help with?")));
     const QString lower = trimmed.toLower();
 
     if (lower.startsWith(QLatin1String("http://")) || lower.startsWith(QLatin1String("https://"))) {
         // The address goes on as typed: parsing only tells whether it is one.
         if (QUrl(trimmed, QUrl::StrictMode).isValid())
-            return singleStep(
-                request, NibbetAssistantPlan::Step::localAction(envelope(
-                             request, QStringLiteral("open_url"), NibbetRiskLevel::low,
-                             QStringLiteral("local.open_url"),
-                             {{QStringLiteral("url"),
-                               NibbetJSONValue::string(trimmed)}})));
+            return singleStep(request,
+                              NibbetAssistantPlan::Step::localAction(envelope(
+                                  request, QStringLiteral("open_url"), NibbetRiskLevel::low,
+                                  QStringLiteral("local.open_url"),
+                                  {{QStringLiteral("url"), NibbetJSONValue::string(trimmed)}})));
     }
 
     if (lower.startsWith(QLatin1String("open "))) {
@@ -49,11 +49,11 @@ NibbetAssistantPlan RuleBasedAssistantRuntime::planNow(const NibbetAssistantRequ
         if (app.isEmpty())
             return singleStep(request, NibbetAssistantPlan::Step::clarify(
                                            QStringLiteral("Which app should I open?")));
-        return singleStep(request,
-                          NibbetAssistantPlan::Step::localAction(envelope(
-                              request, QStringLiteral("open_app"), NibbetRiskLevel::low,
-                              QStringLiteral("local.open_app"),
-                              {{QStringLiteral("bundle_id_or_name"), NibbetJSONValue::string(app)}})));
+        return singleStep(
+            request, NibbetAssistantPlan::Step::localAction(envelope(
+                         request, QStringLiteral("open_app"), NibbetRiskLevel::low,
+                         QStringLiteral("local.open_app"),
+                         {{QStringLiteral("bundle_id_or_name"), NibbetJSONValue::string(app)}})));
     }
 
     if (lower.startsWith(QLatin1String("message ")))
@@ -62,8 +62,9 @@ NibbetAssistantPlan RuleBasedAssistantRuntime::planNow(const NibbetAssistantRequ
     return singleStep(request, NibbetAssistantPlan::Step::respond(helpText()));
 }
 
-NibbetAssistantPlan RuleBasedAssistantRuntime::planMessageDraft(const NibbetAssistantRequest& request,
-                                                                const QString& text) const {
+NibbetAssistantPlan
+RuleBasedAssistantRuntime::planMessageDraft(const NibbetAssistantRequest& request,
+                                            const QString& text) const {
     QStringList pieces;
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     const QStringList split =
@@ -74,19 +75,18 @@ NibbetAssistantPlan RuleBasedAssistantRuntime::planMessageDraft(const NibbetAssi
     if (pieces.size() != 2 || pieces.first().isEmpty())
         return singleStep(request, NibbetAssistantPlan::Step::clarify(
                                        QStringLiteral("Use: message <recipient>: <body>")));
-    return singleStep(request,
-                      NibbetAssistantPlan::Step::localAction(envelope(
-                          request, QStringLiteral("messages.draft"), NibbetRiskLevel::medium,
-                          QStringLiteral("local.messages.draft"),
-                          {{QStringLiteral("recipient"), NibbetJSONValue::string(pieces.at(0))},
-                           {QStringLiteral("body"), NibbetJSONValue::string(pieces.at(1))}})));
+    return singleStep(
+        request, NibbetAssistantPlan::Step::localAction(
+                     envelope(request, QStringLiteral("messages.draft"), NibbetRiskLevel::medium,
+                              QStringLiteral("local.messages.draft"),
+                              {{QStringLiteral("recipient"), NibbetJSONValue::string(pieces.at(0))},
+                               {QStringLiteral("body"), NibbetJSONValue::string(pieces.at(1))}})));
 }
 
-NibbetCommandEnvelope RuleBasedAssistantRuntime::envelope(const NibbetAssistantRequest& request,
-                                                          const QString& action,
-                                                          NibbetRiskLevel risk,
-                                                          const QString& capability,
-                                                          const NibbetJSONValue::Object& arguments) const {
+NibbetCommandEnvelope
+RuleBasedAssistantRuntime::envelope(const NibbetAssistantRequest& request, const QString& action,
+                                    NibbetRiskLevel risk, const QString& capability,
+                                    const NibbetJSONValue::Object& arguments) const {
     const QDateTime now =
         m_scheduler ? m_scheduler->wallTime().toUTC() : QDateTime::currentDateTimeUtc();
     return NibbetCommandEnvelope{

@@ -8,7 +8,8 @@ bool WorkspaceActionExecutor::openURL(const QUrl& url) {
     return DesktopLauncher::openUrl(url);
 }
 
-std::optional<QString> WorkspaceActionExecutor::applicationForBundleIdentifier(const QString& bundleId) {
+std::optional<QString>
+WorkspaceActionExecutor::applicationForBundleIdentifier(const QString& bundleId) {
     if (const auto entry = DesktopEntries().findById(bundleId))
         return entry->path;
     return std::nullopt;

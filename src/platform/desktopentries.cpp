@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/desktopentries.h"
 
-#include "platform/standardfolders.h"
-
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -47,7 +45,8 @@ QStringList associations(const QString& file, QLatin1String group, const QString
 QStringList DesktopEntries::applicationFolders() {
     QStringList folders = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
     const QStringList flatpak = {
-        StandardFolders::homeDir() + QStringLiteral("/.local/share/flatpak/exports/share/applications"),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+            QStringLiteral("/flatpak/exports/share/applications"),
         QStringLiteral("/var/lib/flatpak/exports/share/applications")};
     for (const QString& folder : flatpak)
         if (!folders.contains(folder))
@@ -62,10 +61,12 @@ QStringList DesktopEntries::mimeAppsFiles() {
         names.append(desktop.toLower() + QStringLiteral("-mimeapps.list"));
     names.append(QStringLiteral("mimeapps.list"));
     QStringList files;
-    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+    for (const QString& dir :
+         QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
         for (const QString& name : names)
             files.append(dir + QLatin1Char('/') + name);
-    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
+    for (const QString& dir :
+         QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
         for (const QString& name : names)
             files.append(dir + QLatin1Char('/') + name);
     return files;

@@ -55,15 +55,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("byId");   // file name found by id, or empty
         QTest::addColumn<QString>("byName"); // file name found by name, or empty
 
-        QTest::newRow("id") << "org.tamsel.Editor" << "org.tamsel.Editor.desktop"
+        QTest::newRow("id") << "org.tamsel.Editor"
+                            << "org.tamsel.Editor.desktop"
                             << "org.tamsel.Editor.desktop";
         QTest::newRow("id with suffix") << "org.tamsel.Editor.desktop"
                                         << "org.tamsel.Editor.desktop"
                                         << "org.tamsel.Editor.desktop";
-        QTest::newRow("id in a subfolder") << "tamsel-sketch" << "sketch.desktop" << QString();
+        QTest::newRow("id in a subfolder") << "tamsel-sketch"
+                                           << "sketch.desktop" << QString();
         QTest::newRow("name") << "Tamsel Text Editor" << QString() << "org.tamsel.Editor.desktop";
-        QTest::newRow("name ignoring case") << "tamsel notes" << QString()
-                                            << "tamsel-notes.desktop";
+        QTest::newRow("name ignoring case")
+            << "tamsel notes" << QString() << "tamsel-notes.desktop";
         QTest::newRow("localised name is not the name") << "Anders" << QString() << QString();
         QTest::newRow("hidden entry") << "tamsel-gone" << QString() << QString();
         QTest::newRow("link entry") << "Some Link" << QString() << QString();
@@ -87,10 +89,12 @@ private Q_SLOTS:
 
     void earlierFolderMasksTheSameId() {
         QTemporaryDir system;
-        writeFile(system.path() + QStringLiteral("/tamsel-notes.desktop"), entry("Old Notes", "old"));
+        writeFile(system.path() + QStringLiteral("/tamsel-notes.desktop"),
+                  entry("Old Notes", "old"));
         writeFile(system.path() + QStringLiteral("/tamsel-extra.desktop"), entry("Extra", "extra"));
         const DesktopEntries entries({userApplications(), system.path()}, {});
-        QCOMPARE(entries.findById(QStringLiteral("tamsel-notes"))->name, QStringLiteral("Tamsel Notes"));
+        QCOMPARE(entries.findById(QStringLiteral("tamsel-notes"))->name,
+                 QStringLiteral("Tamsel Notes"));
         QVERIFY(!entries.findByName(QStringLiteral("Old Notes")));
         QCOMPARE(entries.findById(QStringLiteral("tamsel-extra"))->path,
                  system.path() + QStringLiteral("/tamsel-extra.desktop"));
@@ -106,10 +110,10 @@ private Q_SLOTS:
         QTest::newRow("name, icon and file")
             << "a --title %c %i --from=%k"
             << QStringList{"a", "--title", "Ed", "--icon", "ed-icon", "--from=/x/ed.desktop"};
-        QTest::newRow("quoted with blanks") << "\"/opt/My App/run\" \"two words\""
-                                            << QStringList{"/opt/My App/run", "two words"};
+        QTest::newRow("quoted with blanks")
+            << "\"/opt/My App/run\" \"two words\"" << QStringList{"/opt/My App/run", "two words"};
         QTest::newRow("escapes in quotes") << "a \"say \\\"hi\\\" \\$HOME \\\\ \\`x\\`\""
-            << QStringList{"a", "say \"hi\" $HOME \\ `x`"};
+                                           << QStringList{"a", "say \"hi\" $HOME \\ `x`"};
         QTest::newRow("shell characters stay arguments")
             << "a ; rm -rf ~ && b | c $(d)"
             << QStringList{"a", ";", "rm", "-rf", "~", "&&", "b", "|", "c", "$(d)"};
@@ -120,9 +124,8 @@ private Q_SLOTS:
     void execLine() {
         QFETCH(QString, exec);
         QFETCH(QStringList, arguments);
-        const auto got = DesktopEntry::execArguments(exec, QStringLiteral("Ed"),
-                                                     QStringLiteral("ed-icon"),
-                                                     QStringLiteral("/x/ed.desktop"));
+        const auto got = DesktopEntry::execArguments(
+            exec, QStringLiteral("Ed"), QStringLiteral("ed-icon"), QStringLiteral("/x/ed.desktop"));
         QCOMPARE(got.value_or(QStringList{}), arguments);
     }
 
@@ -145,11 +148,22 @@ private Q_SLOTS:
         LocalActionRunner runner(nullptr, nullptr, &clock);
         const QUuid id = QUuid::createUuid();
         const NibbetCommandEnvelope e{
-            1, id, QStringLiteral("K"), id, id, id, id, std::nullopt, QStringLiteral("open_app"),
-            NibbetRiskLevel::low, QStringLiteral("local.open_app"),
+            1,
+            id,
+            QStringLiteral("K"),
+            id,
+            id,
+            id,
+            id,
+            std::nullopt,
+            QStringLiteral("open_app"),
+            NibbetRiskLevel::low,
+            QStringLiteral("local.open_app"),
             {{QStringLiteral("bundle_id_or_name"),
               NibbetJSONValue::string(QStringLiteral("  Touch Thing  "))}},
-            clock.wallTime().addSecs(60), clock.wallTime(), std::nullopt};
+            clock.wallTime().addSecs(60),
+            clock.wallTime(),
+            std::nullopt};
         const NibbetCommandResult r = QCoro::waitFor(
             runner.run(e, NibbetApprovalProof{id, NibbetCommandStatus::approved, {}}));
         QCOMPARE(r.status, NibbetCommandStatus::succeeded);
@@ -162,8 +176,9 @@ private Q_SLOTS:
         const QString messages = QStringLiteral("automation:Messages");
         QVERIFY(!DesktopEntries().hasSchemeHandler(QStringLiteral("tamsel-test")));
 
-        writeFile(userApplications() + QStringLiteral("/tamsel-sms.desktop"),
-                  entry("Texter", "texter %u", "MimeType=text/plain;x-scheme-handler/tamsel-test;\n"));
+        writeFile(
+            userApplications() + QStringLiteral("/tamsel-sms.desktop"),
+            entry("Texter", "texter %u", "MimeType=text/plain;x-scheme-handler/tamsel-test;\n"));
         QVERIFY(DesktopEntries().hasSchemeHandler(QStringLiteral("tamsel-test")));
 
         // A removed association takes the handler away again.

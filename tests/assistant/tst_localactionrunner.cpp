@@ -81,7 +81,8 @@ struct Fixture {
 };
 
 NibbetApprovalProof approved(const QUuid& id = commandId) {
-    return NibbetApprovalProof{id, NibbetCommandStatus::approved, QStringLiteral("local.user_click")};
+    return NibbetApprovalProof{id, NibbetCommandStatus::approved,
+                               QStringLiteral("local.user_click")};
 }
 } // namespace
 
@@ -96,9 +97,11 @@ private Q_SLOTS:
         Fixture f;
         QCOMPARE(f.runner.actions().keys(),
                  QStringList({"messages.draft", "open_app", "open_url"}));
-        const NibbetActionDescriptor draft = f.runner.actions().value(QStringLiteral("messages.draft"));
+        const NibbetActionDescriptor draft =
+            f.runner.actions().value(QStringLiteral("messages.draft"));
         QCOMPARE(draft.risk, NibbetRiskLevel::medium);
-        QCOMPARE(draft.requiredLocalPermissions, QStringList{QStringLiteral("automation:Messages")});
+        QCOMPARE(draft.requiredLocalPermissions,
+                 QStringList{QStringLiteral("automation:Messages")});
         for (const NibbetActionDescriptor& d : f.runner.actions()) {
             QVERIFY(d.requiresUserConfirmation && d.supportsDryRun && d.idempotencyKeyRequired);
             QCOMPARE(d.schemaVersion, 1);
@@ -130,11 +133,11 @@ private Q_SLOTS:
         const QString approvalText = QStringLiteral("Your approval is required before open_app.");
 
         QTest::newRow("expired even with a proof")
-            << "open_url" << url << -1.0 << true << approved() << deny
-            << "The command has expired." << denyPolicy << denied;
+            << "open_url" << url << -1.0 << true << approved() << deny << "The command has expired."
+            << denyPolicy << denied;
         QTest::newRow("expiring this very moment")
-            << "open_url" << url << 0.0 << true << approved() << deny
-            << "The command has expired." << denyPolicy << denied;
+            << "open_url" << url << 0.0 << true << approved() << deny << "The command has expired."
+            << denyPolicy << denied;
         QTest::newRow("unknown action, even expired")
             << "shell" << Arguments{} << -10.0 << true << NibbetApprovalProof{} << deny
             << "Unknown action: shell" << denyPolicy << denied;
@@ -149,12 +152,11 @@ private Q_SLOTS:
             << NibbetApprovalProof{commandId, NibbetCommandStatus::executing, {}} << needs
             << approvalText << ask << denied;
         QTest::newRow("dry_run false is no dry run")
-            << "open_app"
-            << Arguments{{QStringLiteral("dry_run"), NibbetJSONValue::boolean(false)}} << 300.0
-            << false << NibbetApprovalProof{} << needs << approvalText << ask << denied;
+            << "open_app" << Arguments{{QStringLiteral("dry_run"), NibbetJSONValue::boolean(false)}}
+            << 300.0 << false << NibbetApprovalProof{} << needs << approvalText << ask << denied;
         QTest::newRow("dry_run as text is no dry run")
-            << "open_app" << Arguments{{QStringLiteral("dry_run"), text("true")}} << 300.0
-            << false << NibbetApprovalProof{} << needs << approvalText << ask << denied;
+            << "open_app" << Arguments{{QStringLiteral("dry_run"), text("true")}} << 300.0 << false
+            << NibbetApprovalProof{} << needs << approvalText << ask << denied;
         QTest::newRow("dry run without a proof, app missing")
             << "open_app" << dry << 300.0 << false << NibbetApprovalProof{} << allow << QString()
             << -1 << succeeded;
@@ -173,7 +175,8 @@ private Q_SLOTS:
 
         Fixture f;
         const NibbetCommandEnvelope e = f.envelope(action, arguments, expiresIn);
-        const std::optional<NibbetApprovalProof> p = withProof ? std::optional(proof) : std::nullopt;
+        const std::optional<NibbetApprovalProof> p =
+            withProof ? std::optional(proof) : std::nullopt;
         const NibbetActionDecision d = f.runner.evaluate(e, p);
         QCOMPARE(int(d.outcome), outcome);
         QCOMPARE(d.schemaVersion, 1);
@@ -194,8 +197,9 @@ private Q_SLOTS:
             QVERIFY(r.output.isEmpty());
         } else {
             QCOMPARE(r.errorMessage, std::nullopt);
-            QCOMPARE(r.output, (Arguments{{QStringLiteral("dry_run"), NibbetJSONValue::boolean(true)},
-                                          {QStringLiteral("action"), text("open_app")}}));
+            QCOMPARE(r.output,
+                     (Arguments{{QStringLiteral("dry_run"), NibbetJSONValue::boolean(true)},
+                                {QStringLiteral("action"), text("open_app")}}));
         }
     }
 
@@ -212,28 +216,30 @@ private Q_SLOTS:
         const QString badRecipient = QStringLiteral("Invalid or missing argument: recipient");
         const QString noMessages = QStringLiteral("Missing local permission: automation:Messages.");
         auto url = [](const char* u) { return Arguments{{QStringLiteral("url"), text(u)}}; };
-        auto sms = [](const char* to) { return Arguments{{QStringLiteral("recipient"), text(to)}}; };
+        auto sms = [](const char* to) {
+            return Arguments{{QStringLiteral("recipient"), text(to)}};
+        };
 
         QTest::newRow("https url") << "open_url" << url("https://example.org/a?b=c") << false
-                                   << true << QString()
-                                   << QStringList{"https://example.org/a?b=c"};
-        QTest::newRow("HTTPS in capitals") << "open_url" << url("HTTPS://example.org") << false
-                                           << true << QString() << QStringList{"https://example.org"};
-        QTest::newRow("ftp refused") << "open_url" << url("ftp://example.org") << false << true
-                                     << badUrl << QStringList{};
-        QTest::newRow("no scheme") << "open_url" << url("example.org") << false << true << badUrl
-                                   << QStringList{};
-        QTest::newRow("space in url") << "open_url" << url("https://exa mple.org") << false
-                                      << true << badUrl << QStringList{};
+                                   << true << QString() << QStringList{"https://example.org/a?b=c"};
+        QTest::newRow("HTTPS in capitals")
+            << "open_url" << url("HTTPS://example.org") << false << true << QString()
+            << QStringList{"https://example.org"};
+        QTest::newRow("ftp refused")
+            << "open_url" << url("ftp://example.org") << false << true << badUrl << QStringList{};
+        QTest::newRow("no scheme")
+            << "open_url" << url("example.org") << false << true << badUrl << QStringList{};
+        QTest::newRow("space in url") << "open_url" << url("https://exa mple.org") << false << true
+                                      << badUrl << QStringList{};
         QTest::newRow("url not text")
-            << "open_url" << Arguments{{QStringLiteral("url"), NibbetJSONValue::number(1)}}
-            << false << true << badUrl << QStringList{};
-        QTest::newRow("desktop refuses url") << "open_url" << url("http://example.org") << false
-                                             << false << "Could not open URL."
-                                             << QStringList{"http://example.org"};
-        QTest::newRow("app missing argument") << "open_app" << Arguments{} << false << true
-                                              << "Invalid or missing argument: bundle_id_or_name"
-                                              << QStringList{};
+            << "open_url" << Arguments{{QStringLiteral("url"), NibbetJSONValue::number(1)}} << false
+            << true << badUrl << QStringList{};
+        QTest::newRow("desktop refuses url")
+            << "open_url" << url("http://example.org") << false << false << "Could not open URL."
+            << QStringList{"http://example.org"};
+        QTest::newRow("app missing argument")
+            << "open_app" << Arguments{} << false << true
+            << "Invalid or missing argument: bundle_id_or_name" << QStringList{};
         QTest::newRow("app by id")
             << "open_app" << Arguments{{QStringLiteral("bundle_id_or_name"), text("org.x.Editor")}}
             << false << true << QString() << QStringList{"/apps/org.x.Editor.desktop"};
@@ -248,16 +254,15 @@ private Q_SLOTS:
             << true << "Could not find application    ." << QStringList{};
         QTest::newRow("no messages handler, before arguments")
             << "messages.draft" << Arguments{} << false << true << noMessages << QStringList{};
-        QTest::newRow("draft to Mom") << "messages.draft" << sms("Mom") << true << true
-                                      << QString() << QStringList{"sms:Mom"};
-        QTest::newRow("draft recipient of blanks") << "messages.draft" << sms("   ") << true
-                                                   << true << badRecipient << QStringList{};
-        QTest::newRow("draft recipient with line break") << "messages.draft" << sms("Mo\nm")
-                                                         << true << true << badRecipient
-                                                         << QStringList{};
-        QTest::newRow("draft not opened") << "messages.draft" << sms("Mom") << true << false
-                                          << "Could not open Messages draft."
-                                          << QStringList{"sms:Mom"};
+        QTest::newRow("draft to Mom") << "messages.draft" << sms("Mom") << true << true << QString()
+                                      << QStringList{"sms:Mom"};
+        QTest::newRow("draft recipient of blanks")
+            << "messages.draft" << sms("   ") << true << true << badRecipient << QStringList{};
+        QTest::newRow("draft recipient with line break")
+            << "messages.draft" << sms("Mo\nm") << true << true << badRecipient << QStringList{};
+        QTest::newRow("draft not opened")
+            << "messages.draft" << sms("Mom") << true << false << "Could not open Messages draft."
+            << QStringList{"sms:Mom"};
     }
 
     void approvedRun() {
@@ -272,7 +277,8 @@ private Q_SLOTS:
         if (messagesHandler)
             f.permissions->granted.insert(QStringLiteral("automation:Messages"));
         f.executor->opens = executorOpens;
-        f.executor->byId.insert(QStringLiteral("org.x.Editor"), QStringLiteral("/apps/org.x.Editor.desktop"));
+        f.executor->byId.insert(QStringLiteral("org.x.Editor"),
+                                QStringLiteral("/apps/org.x.Editor.desktop"));
         f.executor->byName.insert(QStringLiteral("Editor"), QStringLiteral("/apps/editor.desktop"));
 
         const NibbetCommandResult r = f.run(f.envelope(action, arguments), approved());
@@ -280,7 +286,8 @@ private Q_SLOTS:
         if (error.isEmpty()) {
             QCOMPARE(r.status, NibbetCommandStatus::succeeded);
             QCOMPARE(r.errorMessage, std::nullopt);
-            QCOMPARE(r.output, (Arguments{{QStringLiteral("action"), NibbetJSONValue::string(action)}}));
+            QCOMPARE(r.output,
+                     (Arguments{{QStringLiteral("action"), NibbetJSONValue::string(action)}}));
         } else {
             QCOMPARE(r.status, NibbetCommandStatus::failed);
             QCOMPARE(r.errorMessage, error);
@@ -313,22 +320,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("link"); // empty: no link
 
         QTest::newRow("plain") << "Mom" << QString() << "sms:Mom";
-        QTest::newRow("empty body adds no query") << "Mom" << "" << "sms:Mom";
+        QTest::newRow("empty body adds no query") << "Mom"
+                                                  << ""
+                                                  << "sms:Mom";
         QTest::newRow("phone number with spaces")
             << "  +1 555 0100 " << QString() << "sms:+1%20555%200100";
         QTest::newRow("slash escaped") << "a/b" << QString() << "sms:a%2Fb";
         QTest::newRow("query and fragment characters escaped")
             << "a?b#c&d" << QString() << "sms:a%3Fb%23c%26d";
-        QTest::newRow("path characters kept") << "x@y.z;a=b,c:d!$'()*" << QString()
-                                              << "sms:x@y.z;a=b,c:d!$'()*";
+        QTest::newRow("path characters kept")
+            << "x@y.z;a=b,c:d!$'()*" << QString() << "sms:x@y.z;a=b,c:d!$'()*";
         QTest::newRow("non-ASCII as UTF-8") << "Zoë" << QString() << "sms:Zo%C3%AB";
         QTest::newRow("body encoded as a query value")
-            << "Mom" << "on my way & 5+5=10? #1 " << "sms:Mom?body=on%20my%20way%20%26%205%2B5%3D10%3F%20%231%20";
+            << "Mom"
+            << "on my way & 5+5=10? #1 "
+            << "sms:Mom?body=on%20my%20way%20%26%205%2B5%3D10%3F%20%231%20";
         QTest::newRow("blank") << " \t " << QString() << QString();
         QTest::newRow("line break inside") << "Mo\r\nm" << QString() << QString();
-        QTest::newRow("control character") << QString::fromUtf8("Mo\x07m") << QString() << QString();
-        QTest::newRow("paragraph separator") << QString::fromUtf8("Mo\u2029m") << QString() << QString();
-        QTest::newRow("direction override") << QString::fromUtf8("Mo\u202Em") << QString() << QString();
+        QTest::newRow("control character")
+            << QString::fromUtf8("Mo\x07m") << QString() << QString();
+        QTest::newRow("paragraph separator")
+            << QString::fromUtf8("Mo\u2029m") << QString() << QString();
+        QTest::newRow("direction override")
+            << QString::fromUtf8("Mo\u202Em") << QString() << QString();
     }
 
     void draftLink() {

@@ -115,7 +115,8 @@ QByteArray envelopeWith(const QString& key, const QJsonValue& value) {
 }
 
 QByteArray resultWith(const QString& key, const QJsonValue& value) {
-    QJsonObject o = NibbetCommandResult{1, idA, NibbetCommandStatus::succeeded, {}, {}, t0}.toJson();
+    QJsonObject o =
+        NibbetCommandResult{1, idA, NibbetCommandStatus::succeeded, {}, {}, t0}.toJson();
     if (value.isUndefined())
         o.remove(key);
     else
@@ -131,26 +132,32 @@ private Q_SLOTS:
     void recordsRoundTrip() {
         checkRoundTrip(fullEnvelope());
         checkRoundTrip(minimalEnvelope());
-        checkRoundTrip(NibbetAssistantRequest{1, idA, idB, idA, QStringLiteral("open Notes ✓"),
-                                              {}, t0});
-        checkRoundTrip(NibbetAssistantPlan{
-            1,
-            idA,
-            {NibbetAssistantPlan::Step::localAction(fullEnvelope()),
-             NibbetAssistantPlan::Step::remoteCommand(minimalEnvelope()),
-             NibbetAssistantPlan::Step::clarify(QStringLiteral("Which app?")),
-             NibbetAssistantPlan::Step::respond(QStringLiteral("Hi"))}});
+        checkRoundTrip(
+            NibbetAssistantRequest{1, idA, idB, idA, QStringLiteral("open Notes ✓"), {}, t0});
+        checkRoundTrip(
+            NibbetAssistantPlan{1,
+                                idA,
+                                {NibbetAssistantPlan::Step::localAction(fullEnvelope()),
+                                 NibbetAssistantPlan::Step::remoteCommand(minimalEnvelope()),
+                                 NibbetAssistantPlan::Step::clarify(QStringLiteral("Which app?")),
+                                 NibbetAssistantPlan::Step::respond(QStringLiteral("Hi"))}});
         checkRoundTrip(NibbetActionDecision{1, NibbetActionDecision::Outcome::needsApproval,
                                             QStringLiteral("why"),
                                             NibbetApprovalPolicy::askEveryTime});
         checkRoundTrip(NibbetActionDecision{2, NibbetActionDecision::Outcome::allow, {}, {}});
         checkRoundTrip(NibbetCommandResult{
-            1, idB, NibbetCommandStatus::awaitingApproval,
+            1,
+            idB,
+            NibbetCommandStatus::awaitingApproval,
             {{QStringLiteral("action"), NibbetJSONValue::string(QStringLiteral("open_app"))}},
-            QStringLiteral("boom"), t0});
-        checkRoundTrip(NibbetActionDescriptor{QStringLiteral("messages.draft"), 1,
+            QStringLiteral("boom"),
+            t0});
+        checkRoundTrip(NibbetActionDescriptor{QStringLiteral("messages.draft"),
+                                              1,
                                               NibbetRiskLevel::critical,
-                                              {QStringLiteral("automation:Messages")}, true, false,
+                                              {QStringLiteral("automation:Messages")},
+                                              true,
+                                              false,
                                               true});
     }
 
@@ -172,25 +179,25 @@ private Q_SLOTS:
     void keysAreWrittenInEachRecordsStyle() {
         QCOMPARE(keys(fullEnvelope().toJson()),
                  QStringList({"action", "actorDeviceId", "actorSignature", "actorUserId",
-                              "arguments", "commandId", "conversationId", "createdAt",
-                              "expiresAt", "idempotencyKey", "requiredCapability", "risk",
-                              "schemaVersion", "targetDeviceId", "targetUserId"}));
+                              "arguments", "commandId", "conversationId", "createdAt", "expiresAt",
+                              "idempotencyKey", "requiredCapability", "risk", "schemaVersion",
+                              "targetDeviceId", "targetUserId"}));
         // Absent optionals are left out, never written as null; empty arguments are {}.
         const QJsonObject minimal = minimalEnvelope().toJson();
         QCOMPARE(minimal.size(), 12);
         QVERIFY(minimal.value(QLatin1String("arguments")).isObject());
         const NibbetActionDecision bare{1, NibbetActionDecision::Outcome::deny, {}, {}};
-        QCOMPARE(keys(bare.toJson()),
-                 QStringList({"outcome", "schema_version"}));
-        const NibbetActionDecision asking{1, NibbetActionDecision::Outcome::needsApproval, {},
+        QCOMPARE(keys(bare.toJson()), QStringList({"outcome", "schema_version"}));
+        const NibbetActionDecision asking{1,
+                                          NibbetActionDecision::Outcome::needsApproval,
+                                          {},
                                           NibbetApprovalPolicy::askEveryTime};
         QCOMPARE(asking.toJson().value(QLatin1String("required_approval_policy")),
                  QJsonValue(QStringLiteral("ask_every_time")));
         const NibbetCommandResult failed{
             1, idA, NibbetCommandStatus::failed, {}, QStringLiteral("x"), t0};
-        QCOMPARE(keys(failed.toJson()),
-                 QStringList({"command_id", "completed_at", "error_message", "output",
-                              "schema_version", "status"}));
+        QCOMPARE(keys(failed.toJson()), QStringList({"command_id", "completed_at", "error_message",
+                                                     "output", "schema_version", "status"}));
         QCOMPARE(keys(NibbetAssistantPlan{1, idA, {}}.toJson()),
                  QStringList({"request_id", "schema_version", "steps"}));
         QCOMPARE(keys(NibbetAssistantRequest{1, idA, idA, idA, {}, {}, t0}.toJson()),
@@ -213,7 +220,8 @@ private Q_SLOTS:
                  QStringLiteral("6F1C2B3A-9D4E-4F5A-8B6C-7D8E9F0A1B2C"));
         QCOMPARE(o.value(QLatin1String("createdAt")).toString(),
                  QStringLiteral("2026-03-02T09:00:01.250Z"));
-        QCOMPARE(NibbetWire::parseUuid(QStringLiteral("6f1c2b3a-9D4E-4f5a-8b6c-7d8e9f0a1b2c")), idA);
+        QCOMPARE(NibbetWire::parseUuid(QStringLiteral("6f1c2b3a-9D4E-4f5a-8b6c-7d8e9f0a1b2c")),
+                 idA);
         QCOMPARE(NibbetWire::parseUuid(QStringLiteral("{6f1c2b3a-9d4e-4f5a-8b6c-7d8e9f0a1b2c}")),
                  std::nullopt);
         // Another zone reads as the same instant and is written back in UTC.
@@ -244,13 +252,24 @@ private Q_SLOTS:
             << envelopeWith(QStringLiteral("commandId"),
                             QStringLiteral("{6F1C2B3A-9D4E-4F5A-8B6C-7D8E9F0A1B2C}"))
             << any;
-        QTest::newRow("uuid lower case") << "envelope"
-                                         << envelopeWith(QStringLiteral("commandId"),
-                                                         QStringLiteral("6f1c2b3a-9d4e-4f5a-8b6c-7d8e9f0a1b2c"))
-                                         << QString();
+        QTest::newRow("uuid lower case")
+            << "envelope"
+            << envelopeWith(QStringLiteral("commandId"),
+                            QStringLiteral("6f1c2b3a-9d4e-4f5a-8b6c-7d8e9f0a1b2c"))
+            << QString();
         QTest::newRow("date without zone")
             << "envelope"
             << envelopeWith(QStringLiteral("expiresAt"), QStringLiteral("2026-03-02T09:00:00"))
+            << any;
+        QTest::newRow("date whose offset carries it past year 9999")
+            << "envelope"
+            << envelopeWith(QStringLiteral("createdAt"),
+                            QStringLiteral("9999-12-31T23:00:00-02:00"))
+            << any;
+        QTest::newRow("date whose offset carries it before year 1")
+            << "envelope"
+            << envelopeWith(QStringLiteral("createdAt"),
+                            QStringLiteral("0001-01-01T00:30:00+01:00"))
             << any;
         QTest::newRow("optional null reads as absent")
             << "envelope" << envelopeWith(QStringLiteral("conversationId"), QJsonValue::Null)
@@ -273,9 +292,8 @@ private Q_SLOTS:
         QTest::newRow("two step keys")
             << "step" << QByteArray(R"({"clarify":{"_0":"a"},"respond":{"_0":"b"}})")
             << "Invalid number of keys found, expected one.";
-        QTest::newRow("no step key")
-            << "step" << QByteArray(R"({"note":1})")
-            << "Invalid number of keys found, expected one.";
+        QTest::newRow("no step key") << "step" << QByteArray(R"({"note":1})")
+                                     << "Invalid number of keys found, expected one.";
         QTest::newRow("step with extra key")
             << "step" << QByteArray(R"({"clarify":{"_0":"x"},"note":1})") << QString();
         QTest::newRow("step without _0") << "step" << QByteArray(R"({"respond":{"0":"x"}})") << any;
@@ -285,8 +303,9 @@ private Q_SLOTS:
             << "step" << QByteArray(R"({"localAction":{"_0":{"action":"open_url"}}})") << any;
         QTest::newRow("plan whose second step is bad")
             << "plan"
-            << QByteArray(R"({"request_id":"6F1C2B3A-9D4E-4F5A-8B6C-7D8E9F0A1B2C","steps":[)"
-                          R"({"respond":{"_0":"ok"}},{"clarify":{"_0":"a"},"respond":{"_0":"b"}}]})")
+            << QByteArray(
+                   R"({"request_id":"6F1C2B3A-9D4E-4F5A-8B6C-7D8E9F0A1B2C","steps":[)"
+                   R"({"respond":{"_0":"ok"}},{"clarify":{"_0":"a"},"respond":{"_0":"b"}}]})")
             << "Invalid number of keys found, expected one.";
         QTest::newRow("decision policy capitalised")
             << "decision" << QByteArray(R"({"outcome":"deny","required_approval_policy":"Deny"})")
@@ -295,17 +314,15 @@ private Q_SLOTS:
             << "decision" << QByteArray(R"({"outcome":"allow","reason":null})") << QString();
         QTest::newRow("descriptor permission not text")
             << "descriptor"
-            << QByteArray(R"({"name":"x","schemaVersion":1,"risk":"low","requiredLocalPermissions":[1],)"
-                          R"("requiresUserConfirmation":true,"supportsDryRun":true,"idempotencyKeyRequired":true})")
+            << QByteArray(
+                   R"({"name":"x","schemaVersion":1,"risk":"low","requiredLocalPermissions":[1],)"
+                   R"("requiresUserConfirmation":true,"supportsDryRun":true,"idempotencyKeyRequired":true})")
             << any;
-        QTest::newRow("request context missing")
-            << "request"
-            << wire([] {
-                   QJsonObject o = NibbetAssistantRequest{1, idA, idA, idA, {}, {}, t0}.toJson();
-                   o.remove(QStringLiteral("context"));
-                   return o;
-               }())
-            << any;
+        QTest::newRow("request context missing") << "request" << wire([] {
+            QJsonObject o = NibbetAssistantRequest{1, idA, idA, idA, {}, {}, t0}.toJson();
+            o.remove(QStringLiteral("context"));
+            return o;
+        }()) << any;
     }
 
     void decoding() {
@@ -320,16 +337,17 @@ private Q_SLOTS:
     }
 
     void defaultsWhenReading() {
-        const auto result = NibbetCommandResult::fromJson(parse(
-            R"({"command_id":"6f1c2b3a-9d4e-4f5a-8b6c-7d8e9f0a1b2c","status":"succeeded",)"
-            R"("completed_at":"2026-03-02T09:00:01.250Z"})"));
+        const auto result = NibbetCommandResult::fromJson(
+            parse(R"({"command_id":"6f1c2b3a-9d4e-4f5a-8b6c-7d8e9f0a1b2c","status":"succeeded",)"
+                  R"("completed_at":"2026-03-02T09:00:01.250Z"})"));
         QVERIFY(result);
         QCOMPARE(result->schemaVersion, 1);
         QVERIFY(result->output.isEmpty());
         QCOMPARE(result->errorMessage, std::nullopt);
         QCOMPARE(result->commandId, idA);
 
-        const auto decision = NibbetActionDecision::fromJson(parse(R"({"outcome":"needs_approval"})"));
+        const auto decision =
+            NibbetActionDecision::fromJson(parse(R"({"outcome":"needs_approval"})"));
         QVERIFY(decision);
         QCOMPARE(decision->schemaVersion, 1);
         QCOMPARE(decision->outcome, NibbetActionDecision::Outcome::needsApproval);
@@ -365,7 +383,8 @@ private Q_SLOTS:
             e.addingArguments({{QStringLiteral("dry_run"), NibbetJSONValue::boolean(true)}});
         QCOMPARE(added.arguments.value(QStringLiteral("dry_run")), NibbetJSONValue::boolean(true));
         QCOMPARE(added.arguments.size(), e.arguments.size());
-        QCOMPARE(added.arguments.value(QStringLiteral("url")), e.arguments.value(QStringLiteral("url")));
+        QCOMPARE(added.arguments.value(QStringLiteral("url")),
+                 e.arguments.value(QStringLiteral("url")));
         QCOMPARE(added.commandId, e.commandId);
         NibbetCommandEnvelope back = added;
         back.arguments = e.arguments;

@@ -27,43 +27,52 @@ class TestRuleBasedAssistantRuntime : public QObject {
 private Q_SLOTS:
     void phrasing_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("step");   // clarify, respond or the local action's name
+        QTest::addColumn<QString>("step");       // clarify, respond or the local action's name
         QTest::addColumn<QStringList>("values"); // the text, or the arguments in key order
 
-        QTest::newRow("nothing typed") << " \n\t " << "clarify"
-                                       << QStringList{"What should I help with?"};
-        QTest::newRow("web address") << "  https://example.org/a?q=1  " << "open_url"
-                                     << QStringList{"https://example.org/a?q=1"};
+        QTest::newRow("nothing typed") << " \n\t "
+                                       << "clarify" << QStringList{"What should I help with?"};
+        QTest::newRow("web address") << "  https://example.org/a?q=1  "
+                                     << "open_url" << QStringList{"https://example.org/a?q=1"};
         QTest::newRow("scheme in capitals keeps the rest as typed")
-            << "HTTP://Example.ORG/Path" << "open_url" << QStringList{"HTTP://Example.ORG/Path"};
-        QTest::newRow("address with a space") << "https://exa mple.org" << "respond"
-                                              << QStringList{help};
-        QTest::newRow("open an app") << "open Safari" << "open_app" << QStringList{"Safari"};
-        QTest::newRow("open, capitals, blanks") << "OPEN    Visual Studio Code " << "open_app"
-                                                << QStringList{"Visual Studio Code"};
-        QTest::newRow("open with only a tab after")
-            << "open \t" << "respond" << QStringList{help};
-        QTest::newRow("open alone") << "open" << "respond" << QStringList{help};
+            << "HTTP://Example.ORG/Path"
+            << "open_url" << QStringList{"HTTP://Example.ORG/Path"};
+        QTest::newRow("address with a space") << "https://exa mple.org"
+                                              << "respond" << QStringList{help};
+        QTest::newRow("open an app") << "open Safari"
+                                     << "open_app" << QStringList{"Safari"};
+        QTest::newRow("open, capitals, blanks") << "OPEN    Visual Studio Code "
+                                                << "open_app" << QStringList{"Visual Studio Code"};
+        QTest::newRow("open with only a tab after") << "open \t"
+                                                    << "respond" << QStringList{help};
+        QTest::newRow("open alone") << "open"
+                                    << "respond" << QStringList{help};
         QTest::newRow("open with a web address after")
-            << "open https://x.org" << "open_app" << QStringList{"https://x.org"};
-        QTest::newRow("message") << "message Mom: on my way" << "messages.draft"
-                                 << QStringList{"on my way", "Mom"};
+            << "open https://x.org"
+            << "open_app" << QStringList{"https://x.org"};
+        QTest::newRow("message") << "message Mom: on my way"
+                                 << "messages.draft" << QStringList{"on my way", "Mom"};
         QTest::newRow("second colon belongs to the body")
-            << "Message Mom:see you: 5pm" << "messages.draft"
-            << QStringList{"see you: 5pm", "Mom"};
+            << "Message Mom:see you: 5pm"
+            << "messages.draft" << QStringList{"see you: 5pm", "Mom"};
         QTest::newRow("colon then blanks: trimmed away first")
-            << "message Mom:   " << "clarify" << QStringList{"Use: message <recipient>: <body>"};
-        QTest::newRow("no colon") << "message Mom" << "clarify"
-                                  << QStringList{"Use: message <recipient>: <body>"};
-        QTest::newRow("colon at the end") << "message Mom:" << "clarify"
-                                          << QStringList{"Use: message <recipient>: <body>"};
-        QTest::newRow("no recipient") << "message : hi" << "clarify"
-                                      << QStringList{"Use: message <recipient>: <body>"};
-        QTest::newRow("blank recipient") << "message   \t: hi" << "clarify"
-                                         << QStringList{"Use: message <recipient>: <body>"};
-        QTest::newRow("messages is another word") << "messages to Mom: hi" << "respond"
-                                                  << QStringList{help};
-        QTest::newRow("a question") << "what did I do today?" << "respond" << QStringList{help};
+            << "message Mom:   "
+            << "clarify" << QStringList{"Use: message <recipient>: <body>"};
+        QTest::newRow("no colon") << "message Mom"
+                                  << "clarify" << QStringList{"Use: message <recipient>: <body>"};
+        QTest::newRow("colon at the end")
+            << "message Mom:"
+            << "clarify" << QStringList{"Use: message <recipient>: <body>"};
+        QTest::newRow("no recipient")
+            << "message : hi"
+            << "clarify" << QStringList{"Use: message <recipient>: <body>"};
+        QTest::newRow("blank recipient")
+            << "message   \t: hi"
+            << "clarify" << QStringList{"Use: message <recipient>: <body>"};
+        QTest::newRow("messages is another word") << "messages to Mom: hi"
+                                                  << "respond" << QStringList{help};
+        QTest::newRow("a question") << "what did I do today?"
+                                    << "respond" << QStringList{help};
     }
 
     void phrasing() {
@@ -91,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(e.action, step);
         QCOMPARE(e.requiredCapability, QStringLiteral("local.") + step);
         QCOMPARE(e.risk, step == QLatin1String("messages.draft") ? NibbetRiskLevel::medium
-                                                                  : NibbetRiskLevel::low);
+                                                                 : NibbetRiskLevel::low);
         QStringList got;
         for (const NibbetJSONValue& v : e.arguments)
             got.append(v.stringValue().value_or(QStringLiteral("(not text)")));
@@ -124,14 +133,16 @@ private Q_SLOTS:
         const NibbetAssistantPlan plan =
             runtime.planMessageDraft(request(QString()), QStringLiteral(" Dad :hi"));
         const NibbetCommandEnvelope& e = *plan.steps.first().command();
-        QCOMPARE(e.arguments.value(QStringLiteral("recipient")).stringValue(), QStringLiteral("Dad"));
+        QCOMPARE(e.arguments.value(QStringLiteral("recipient")).stringValue(),
+                 QStringLiteral("Dad"));
         QCOMPARE(e.arguments.value(QStringLiteral("body")).stringValue(), QStringLiteral("hi"));
 
         // Called directly, a body of blanks is kept as an empty body.
         const NibbetAssistantPlan blank =
             runtime.planMessageDraft(request(QString()), QStringLiteral("Mom:   "));
-        QCOMPARE(blank.steps.first().command()->arguments.value(QStringLiteral("body")).stringValue(),
-                 QString());
+        QCOMPARE(
+            blank.steps.first().command()->arguments.value(QStringLiteral("body")).stringValue(),
+            QString());
     }
 };
 
