@@ -11,7 +11,8 @@
 // It never travels, so it has no JSON form.
 struct NibbetApprovalProof {
     QUuid commandId;
-    NibbetCommandStatus confirmedStatus = NibbetCommandStatus::approved;
+    // approved for a real approval; nothing is approved by default
+    NibbetCommandStatus confirmedStatus = NibbetCommandStatus::created;
     // Where the approval came from; the conversation view uses "local.user_click".
     QString source;
 
