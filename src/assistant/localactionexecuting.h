@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// The runner's seam to the desktop: every effect of a local action passes through here.
+class LocalActionExecuting {
+public:
+    virtual ~LocalActionExecuting() = default;
+    // Hands `url` to the application registered for its scheme; false when none took it.
+    virtual bool openURL(const QUrl& url) = 0;
+    // Where the installed application with this id is, or none.
+    virtual std::optional<QString> applicationForBundleIdentifier(const QString& bundleId) = 0;
+    // Where the application called `name` (already trimmed) is, or none.
+    virtual std::optional<QString> applicationNamed(const QString& name) = 0;
+    // Launches or activates the application at `location`; the outcome is not checked.
+    virtual void openApplication(const QString& location) = 0;
+};

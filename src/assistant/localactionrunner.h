@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "assistant/localactionerror.h"
+#include "assistant/localactionexecuting.h"
+#include "assistant/localpermissionchecking.h"
+#include "assistant/nibbetactiondecision.h"
+#include "assistant/nibbetactiondescriptor.h"
+#include "assistant/nibbetapprovalproof.h"
+#include "assistant/nibbetcommandenvelope.h"
+#include "assistant/nibbetcommandresult.h"
+
+#include <QCoro/QCoroTask>
+#include <QMap>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class Scheduler;
+
+// The only place where the assistant acts on this computer. It judges every envelope on its
+// own (no approval is remembered between calls), checks the local permissions an action
+// needs, performs it through the executor and reports a result.
+class LocalActionRunner {
+public:
+    // Built on first use with the system permission checker, the desktop executor and the
+    // installed platform's clock.
+    static LocalActionRunner& shared();
+
+    // A missing checker or executor means the system one; a missing scheduler means the
+    // installed platform's, or the system clock when none is installed.
+    explicit LocalActionRunner(std::shared_ptr<LocalPermissionChecking> permissions = nullptr,
+                               std::shared_ptr<LocalActionExecuting> executor = nullptr,
+                               Scheduler* scheduler = nullptr);
+
+    const QMap<QString, NibbetActionDescriptor>& actions() const { return m_actions; }
+
+    // Whether the command may run now; no side effects.
+    NibbetActionDecision evaluate(const NibbetCommandEnvelope& command,
+                                  const std::optional<NibbetApprovalProof>& approval) const;
+    // Runs on the main thread and never fails: every refusal or failure is a result.
+    QCoro::Task<NibbetCommandResult> run(NibbetCommandEnvelope command,
+                                         std::optional<NibbetApprovalProof> approval);
+
+    // The sms: link for a new message to `recipient` with `body` filled in, or none when the
+    // recipient is empty after trimming or holds a line break or control character.
+    static std::optional<QUrl> messagesDraftURL(const std::optional<QString>& recipient,
+                                                const std::optional<QString>& body);
+
+private:
+    using Failure = std::optional<LocalActionError>;
+    Failure openURL(const NibbetCommandEnvelope& command);
+    Failure openApp(const NibbetCommandEnvelope& command);
+    Failure draftMessage(const NibbetCommandEnvelope& command);
+    std::optional<QString> applicationURL(const QString& name);
+    Failure enforceRequiredPermissions(const NibbetActionDescriptor& descriptor);
+    QDateTime currentTime() const;
+    NibbetCommandResult perform(const NibbetCommandEnvelope& command,
+                                const std::optional<NibbetApprovalProof>& approval);
+
+    QMap<QString, NibbetActionDescriptor> m_actions;
+    std::shared_ptr<LocalPermissionChecking> m_permissions;
+    std::shared_ptr<LocalActionExecuting> m_executor;
+    Scheduler* m_scheduler;
+};

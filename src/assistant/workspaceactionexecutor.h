@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "assistant/localactionexecuting.h"
+
+// The desktop's own handlers: URLs through xdg-open, applications from the desktop entries
+// of the XDG applications folders (a location is the entry's file path), launched from their
+// Exec line without a shell.
+class WorkspaceActionExecutor : public LocalActionExecuting {
+public:
+    bool openURL(const QUrl& url) override;
+    std::optional<QString> applicationForBundleIdentifier(const QString& bundleId) override;
+    std::optional<QString> applicationNamed(const QString& name) override;
+    void openApplication(const QString& location) override;
+};
