@@ -44,11 +44,12 @@ QStringList associations(const QString& file, QLatin1String group, const QString
 
 QStringList DesktopEntries::applicationFolders() {
     QStringList folders = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
-    const QStringList flatpak = {
+    const QStringList packaged = {
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
             QStringLiteral("/flatpak/exports/share/applications"),
-        QStringLiteral("/var/lib/flatpak/exports/share/applications")};
-    for (const QString& folder : flatpak)
+        QStringLiteral("/var/lib/flatpak/exports/share/applications"),
+        QStringLiteral("/var/lib/snapd/desktop/applications")};
+    for (const QString& folder : packaged)
         if (!folders.contains(folder))
             folders.append(folder);
     return folders;

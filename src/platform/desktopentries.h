@@ -14,7 +14,7 @@
 class DesktopEntries {
 public:
     // $XDG_DATA_HOME/applications, then $XDG_DATA_DIRS/*/applications, then the Flatpak
-    // export folders when $XDG_DATA_DIRS does not list them already.
+    // export and snap folders when $XDG_DATA_DIRS does not list them already.
     static QStringList applicationFolders();
     // mimeapps.list files from the most to the least important.
     static QStringList mimeAppsFiles();

@@ -91,6 +91,8 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString& path, const QStrin
             entry.mimeTypes = splitList(value);
         else if (key == QLatin1String("Hidden"))
             entry.hidden = value == QLatin1String("true");
+        else if (key == QLatin1String("StartupWMClass"))
+            entry.startupWMClass = value;
     }
     if (!sawGroup)
         return std::nullopt;

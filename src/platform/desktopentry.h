@@ -17,7 +17,8 @@ struct DesktopEntry {
     QString icon;
     QString workingDirectory; // the Path key
     QStringList mimeTypes;
-    bool hidden = false; // Hidden=true: the entry counts as deleted
+    QString startupWMClass; // the WM_CLASS its windows carry, when the entry says
+    bool hidden = false;    // Hidden=true: the entry counts as deleted
 
     // An application that can be started: Type=Application, not hidden, with an Exec line.
     bool isLaunchable() const;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/linux/desktopentries.h"
 #include "platform/linux/frontwindow.h"
+#include "platform/linux/windowapplications.h"
 #include "platform/workspace.h"
 
 #include <QAbstractNativeEventFilter>
@@ -13,7 +13,7 @@
 
 // The frontmost application on X11: the window manager names the active window in the
 // root's _NET_ACTIVE_WINDOW; its WM_CLASS and _NET_WM_PID name the application
-// (DesktopEntries). A PropertyNotify on the root tells when that changes; the notification
+// (WindowApplications). A PropertyNotify on the root tells when that changes; the notification
 // goes out only when the application (id or process) differs from the last one announced.
 class X11Workspace : public Workspace, public QAbstractNativeEventFilter {
     Q_OBJECT
@@ -43,6 +43,6 @@ private:
     xcb_atom_t m_netWmPid;
     xcb_atom_t m_netWmName;
     xcb_atom_t m_utf8String;
-    DesktopEntries m_entries;
+    WindowApplications m_entries;
     std::optional<RunningApplication> m_announced;
 };

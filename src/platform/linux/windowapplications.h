@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/desktopentries.h"
 #include "platform/workspace.h"
 
 #include <QDateTime>
@@ -12,13 +13,10 @@
 // desktop-file id (`org.gnome.Terminal`) when one matches the window's WM_CLASS, else the
 // WM_CLASS instance; the name is the entry's Name, else the WM_CLASS class. Browser ids come
 // out normalised (BrowserIds). The folders are read once and again when one of them changes.
-class DesktopEntries {
+class WindowApplications {
 public:
     // Searches these "applications" folders; for the same id the earlier folder wins.
-    explicit DesktopEntries(QStringList applicationDirs = standardApplicationDirs());
-
-    // $XDG_DATA_HOME, then $XDG_DATA_DIRS (each + "/applications"), then snap's folder.
-    static QStringList standardApplicationDirs();
+    explicit WindowApplications(QStringList applicationDirs = DesktopEntries::applicationFolders());
 
     // Id and name of the application whose window has this WM_CLASS (pid left 0).
     RunningApplication identify(const QString& instance, const QString& wmClass);

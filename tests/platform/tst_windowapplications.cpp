@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/linux/desktopentries.h"
+#include "platform/linux/windowapplications.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,14 +9,14 @@
 // Installed entries are "user/<file>" or "system/<file>", then the file's text.
 using Files = QList<QPair<QString, QString>>;
 
-class TestDesktopEntries : public QObject {
+class TestWindowApplications : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void identify_data();
     void identify();
 };
 
-void TestDesktopEntries::identify_data() {
+void TestWindowApplications::identify_data() {
     QTest::addColumn<Files>("files");
     QTest::addColumn<QString>("instance");
     QTest::addColumn<QString>("wmClass");
@@ -132,7 +132,7 @@ void TestDesktopEntries::identify_data() {
                                                << "Google-chrome-unstable";
 }
 
-void TestDesktopEntries::identify() {
+void TestWindowApplications::identify() {
     QFETCH(Files, files);
     QFETCH(QString, instance);
     QFETCH(QString, wmClass);
@@ -148,12 +148,12 @@ void TestDesktopEntries::identify() {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(text.toUtf8());
     }
-    DesktopEntries entries(
+    WindowApplications entries(
         {root.filePath(QStringLiteral("user")), root.filePath(QStringLiteral("system"))});
     const RunningApplication app = entries.identify(instance, wmClass);
     QCOMPARE(app.bundleId, std::optional(id));
     QCOMPARE(app.name, std::optional(name));
 }
 
-QTEST_GUILESS_MAIN(TestDesktopEntries)
-#include "tst_desktopentries.moc"
+QTEST_GUILESS_MAIN(TestWindowApplications)
+#include "tst_windowapplications.moc"
