@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+#include "movement/cursorreactor.h"
+
+#include "movement/screengeometry.h"
+#include "pet/petstate.h"
+#include "platform/petwindow.h"
+#include "platform/pointer.h"
+#include "platform/screens.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double length(QPointF v) {
+    return std::hypot(v.x(), v.y());
+}
+
+} // namespace
+
+CursorReactor::CursorReactor(PetWindow& panel, PetState& state, std::function<bool()> isEnabled,
+                             const Platform& platform, QObject* parent)
+    : QObject(parent)
+    , m_panel(panel)
+    , m_state(state)
+    , m_platform(platform)
+    , m_isEnabled(std::move(isEnabled))
+    , m_lastTime(platform.scheduler->now())
+    , m_cursor(platform.pointer->location()) {
+    connect(&m_state, &PetState::cursorModeChanged, this,
+            [this] { setMode(m_state.cursorMode()); });
+    setMode(m_state.cursorMode());
+}
+
+CursorReactor::~CursorReactor() {
+    if (m_monitoring)
+        m_platform.pointer->setMonitoring(false);
+}
+
+void CursorReactor::start() {
+    if (m_monitoring)
+        return;
+    m_monitoring = true;
+    connect(m_platform.pointer, &Pointer::moved, this, &CursorReactor::onMouse);
+    m_platform.pointer->setMonitoring(true);
+}
+
+void CursorReactor::onMouse(QPointF location) {
+    m_cursor = location;
+    if (m_isEnabled()) {
+        const QPointF centre = m_panel.frame().center();
+        const double dx = m_cursor.x() - centre.x();
+        m_state.setGaze(length(m_cursor - centre) < 280 ? dx / 160 : 0);
+    }
+    ensureRunning();
+}
+
+void CursorReactor::setMode(CursorMode mode) {
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    if (mode == CursorMode::neutral)
+        m_state.setGaze(0);
+    ensureRunning();
+}
+
+void CursorReactor::ensureRunning() {
+    if (m_running)
+        return;
+    // In neutral the timer only lets a leftover velocity die away.
+    if (m_mode == CursorMode::neutral && !(length(m_vel) > m_cfg.restEpsilon))
+        return;
+    m_running = true;
+    m_lastTime = m_platform.scheduler->now();
+    m_link = m_platform.scheduler->every(1.0 / 60, [this] { step(); });
+}
+
+void CursorReactor::suspend() {
+    m_link.reset();
+    m_running = false;
+    m_vel = QPointF();
+}
+
+QRectF CursorReactor::bounds() const {
+    // Clinging follows the pointer onto whatever screen it is on.
+    if (m_mode == CursorMode::chipkoo) {
+        for (const ScreenInfo& screen : m_platform.screens->screens())
+            if (ScreenGeometry::mouseInRect(m_cursor, screen.frame))
+                return screen.visibleFrame;
+    }
+    if (const auto screen = ScreenGeometry::screenOf(m_panel.frame(), *m_platform.screens))
+        return screen->visibleFrame;
+    if (const auto main = m_platform.screens->mainScreen())
+        return main->visibleFrame;
+    return QRectF(0, 0, 0, 0);
+}
+
+void CursorReactor::step() {
+    if (!m_isEnabled()) {
+        m_state.setGaze(0);
+        suspend();
+        return;
+    }
+    const double now = m_platform.scheduler->now();
+    // Tolerate late or early timers: a stall integrates at most one 30 Hz frame.
+    const double dt = std::clamp(now - m_lastTime, 1.0 / 240, 1.0 / 30);
+    m_lastTime = now;
+
+    const QRectF area = bounds();
+    const QRectF frame = m_panel.frame();
+    const auto target =
+        CursorMotion::target(m_mode, frame.topLeft(), frame.size(), m_cursor, area, m_cfg);
+    if (!target) {
+        m_vel *= m_cfg.damping;
+        if (length(m_vel) < m_cfg.restEpsilon)
+            suspend();
+        return;
+    }
+    const QPointF d = *target - frame.topLeft();
+    m_vel = m_cfg.damping * (m_vel + dt * m_cfg.stiffness * d);
+    const double speed = length(m_vel) / dt;
+    if (speed > m_cfg.maxSpeed)
+        m_vel *= m_cfg.maxSpeed / speed;
+    const double x = std::min(std::max(frame.x() + m_vel.x(), area.left()),
+                              area.right() - frame.width());
+    const double y = std::min(std::max(frame.y() + m_vel.y(), area.top()),
+                              area.bottom() - frame.height());
+    m_panel.setFrameOrigin(QPointF(x, y));
+    if (m_onActiveMove)
+        m_onActiveMove();
+    if (length(d) < m_cfg.restEpsilon && length(m_vel) < m_cfg.restEpsilon)
+        suspend();
+}

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/scheduler.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+#include <functional>
+#include <limits>
+#include <optional>
+
+class PetState;
+class PetWindow;
+
+// Makes the pet wander about its screen on its own: every 90–125 s a short trip (corner hop,
+// wander, edge cling, a peek from off the edge) or, when the user is away, a drift to the
+// nearest corner to doze. It keeps out of the way of drags, the hidden pet, calm mode and
+// the pointer reactions.
+class Roamer : public QObject {
+    Q_OBJECT
+
+public:
+    Roamer(PetWindow& panel, PetState& state, const Platform& platform,
+           QObject* parent = nullptr);
+    ~Roamer() override;
+
+    bool dragging() const { return m_dragging; }
+    void setDragging(bool dragging) { m_dragging = dragging; }
+    bool calmMode() const { return m_calmMode; }
+    // Turning calm mode on (even again) stops all motion and brings a stranded pet back.
+    void setCalmMode(bool calm);
+    bool gliding() const { return m_gliding; }
+    // When the pointer reaction last moved the pet, in the scheduler's monotonic seconds.
+    void setLastCursorReaction(double seconds) { m_lastCursorReaction = seconds; }
+
+    void scheduleNextMove();
+    // Stops any glide and any pending return from a peek, where the pet stands.
+    void cancelGlide();
+    void rescueIfStranded();
+
+    static constexpr double inset = 18;
+
+private:
+    void tick();
+    void glide(QPointF target, double duration, double lean, std::function<void()> then);
+    void glideStep();
+    void saveOrigin();
+    std::optional<QRectF> vf() const;
+    static QList<QPointF> corners(QSizeF size, const QRectF& rect, double inset);
+    bool centerOnScreen(const QRectF& frame) const;
+    void dozeDrift();
+    void cornerHop();
+    void wander();
+    void edgeCling();
+    void offScreenPeek();
+
+    PetWindow& m_panel;
+    PetState& m_state;
+    Platform m_platform;
+    bool m_dragging = false;
+    bool m_calmMode = false;
+    Timer m_glideTimer;
+    QPointF m_glideStart;
+    QPointF m_glideTarget;
+    double m_glideT0 = 0;
+    double m_glideDur = 1.0;
+    std::function<void()> m_glideDone;
+    bool m_gliding = false;
+    Timer m_moveTimer;
+    Timer m_peekTimer;
+    double m_lastCursorReaction = -std::numeric_limits<double>::infinity();
+};
