@@ -14,14 +14,14 @@ namespace CursorMotion {
 
 // The fixed tuning of the reactions, in points and seconds.
 struct Config {
-    double radius = 200;       // attract: the pointer is noticed up to here from the centre
-    double attractGap = 55;    // attract: stop this far short, and no reaction closer
-    double pushBubble = 120;   // push: flee to this distance when the pointer is closer
-    double chipkooGap = 28;    // chipkoo: the centre stays this far short of the pointer
-    double stiffness = 9;      // spring gain per second
-    double damping = 0.86;     // velocity factor per step
-    double maxSpeed = 1400;    // points per second
-    double restEpsilon = 0.5;  // distance and per-step velocity counted as rest
+    double radius = 200;      // attract: the pointer is noticed up to here from the centre
+    double attractGap = 55;   // attract: stop this far short, and no reaction closer
+    double pushBubble = 120;  // push: flee to this distance when the pointer is closer
+    double chipkooGap = 28;   // chipkoo: the centre stays this far short of the pointer
+    double stiffness = 9;     // spring gain per second
+    double damping = 0.86;    // velocity factor per step
+    double maxSpeed = 1400;   // points per second
+    double restEpsilon = 0.5; // distance and per-step velocity counted as rest
 };
 
 // The panel origin the pet is pulled toward, or none when the mode leaves it alone.

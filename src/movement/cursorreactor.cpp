@@ -121,10 +121,10 @@ void CursorReactor::step() {
     const double speed = length(m_vel) / dt;
     if (speed > m_cfg.maxSpeed)
         m_vel *= m_cfg.maxSpeed / speed;
-    const double x = std::min(std::max(frame.x() + m_vel.x(), area.left()),
-                              area.right() - frame.width());
-    const double y = std::min(std::max(frame.y() + m_vel.y(), area.top()),
-                              area.bottom() - frame.height());
+    const double x =
+        std::min(std::max(frame.x() + m_vel.x(), area.left()), area.right() - frame.width());
+    const double y =
+        std::min(std::max(frame.y() + m_vel.y(), area.top()), area.bottom() - frame.height());
     m_panel.setFrameOrigin(QPointF(x, y));
     if (m_onActiveMove)
         m_onActiveMove();

@@ -174,8 +174,7 @@ void Roamer::edgeCling() {
     TAMSEL_TRACE() << "Roamer.trip = edgeCling";
     const QRectF frame = m_panel.frame();
     const bool right = m_platform.random->below(2) == 0;
-    const double x =
-        right ? rect->right() - frame.width() - 10 : rect->left() + 10;
+    const double x = right ? rect->right() - frame.width() - 10 : rect->left() + 10;
     double y = frame.y() + m_platform.random->uniform(-120, 120);
     y = std::min(std::max(y, rect->top() + 12), rect->bottom() - frame.height() - 12);
     const QPointF target(x, y);

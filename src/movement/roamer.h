@@ -24,8 +24,7 @@ class Roamer : public QObject {
     Q_OBJECT
 
 public:
-    Roamer(PetWindow& panel, PetState& state, const Platform& platform,
-           QObject* parent = nullptr);
+    Roamer(PetWindow& panel, PetState& state, const Platform& platform, QObject* parent = nullptr);
     ~Roamer() override;
 
     bool dragging() const { return m_dragging; }

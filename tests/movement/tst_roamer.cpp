@@ -96,8 +96,8 @@ private Q_SLOTS:
             << QPointF(1292, 765) << QPointF(30, 30) << 0.0 << 3 << 0 << none << mainVisible
             << QPointF(1292, 18) << 0.5;
         QTest::newRow("hop tie: the earlier corner wins")
-            << QPointF(1292, 18) << QPointF(655, 391.5) << 0.0 << 0 << 0 << none
-            << mainVisible << QPointF(18, 765) << -0.5;
+            << QPointF(1292, 18) << QPointF(655, 391.5) << 0.0 << 0 << 0 << none << mainVisible
+            << QPointF(18, 765) << -0.5;
         QTest::newRow("doze to the nearest corner")
             << QPointF(600, 400) << QPointF() << 110.0 << 0 << 0 << none << mainVisible
             << QPointF(18, 765) << -0.4;
@@ -111,23 +111,23 @@ private Q_SLOTS:
             << QPointF(600, 400) << QPointF() << 109.9 << 4 << 0 << QList<double>{0, 0}
             << mainVisible << QPointF(30, 30) << -0.4;
         QTest::newRow("wander, far end of the range")
-            << QPointF(600, 400) << QPointF() << 0.0 << 6 << 0 << QList<double>{1, 1}
-            << mainVisible << QPointF(1280, 753) << 0.4;
+            << QPointF(600, 400) << QPointF() << 0.0 << 6 << 0 << QList<double>{1, 1} << mainVisible
+            << QPointF(1280, 753) << 0.4;
         QTest::newRow("wander on a frame too narrow does nothing")
             << QPointF(0, 400) << QPointF() << 0.0 << 5 << 0 << QList<double>{0, 0}
             << QRectF(0, 0, 190, 875) << QPointF(0, 400) << 0.0;
         QTest::newRow("edge cling right")
-            << QPointF(600, 400) << QPointF() << 0.0 << 7 << 0 << QList<double>{0.5}
-            << mainVisible << QPointF(1300, 400) << 0.5;
+            << QPointF(600, 400) << QPointF() << 0.0 << 7 << 0 << QList<double>{0.5} << mainVisible
+            << QPointF(1300, 400) << 0.5;
         QTest::newRow("edge cling left near the bottom stops 12 points up")
-            << QPointF(600, 20) << QPointF() << 0.0 << 8 << 1 << QList<double>{0}
-            << mainVisible << QPointF(10, 12) << -0.5;
+            << QPointF(600, 20) << QPointF() << 0.0 << 8 << 1 << QList<double>{0} << mainVisible
+            << QPointF(10, 12) << -0.5;
         QTest::newRow("edge cling near the top stops 12 points down")
-            << QPointF(600, 760) << QPointF() << 0.0 << 8 << 1 << QList<double>{1}
-            << mainVisible << QPointF(10, 771) << -0.5;
+            << QPointF(600, 760) << QPointF() << 0.0 << 8 << 1 << QList<double>{1} << mainVisible
+            << QPointF(10, 771) << -0.5;
         QTest::newRow("peek at the right edge leaves 22 points on screen")
-            << QPointF(1000, 400) << QPointF() << 0.0 << 9 << 0 << none
-            << QRectF(0, 0, 1440, 875) << QPointF(1418, 400) << 0.7;
+            << QPointF(1000, 400) << QPointF() << 0.0 << 9 << 0 << none << QRectF(0, 0, 1440, 875)
+            << QPointF(1418, 400) << 0.7;
         QTest::newRow("peek at the left edge leaves 22 points on screen")
             << QPointF(100, 400) << QPointF() << 0.0 << 9 << 0 << none << mainVisible
             << QPointF(-108, 400) << -0.7;

@@ -57,9 +57,8 @@ bool X11Pointer::connectToServer() {
     // Raw events reach the root window whatever grabs are active from XInput 2.1 on.
     auto* version = xcb_input_xi_query_version_reply(
         m_connection, xcb_input_xi_query_version(m_connection, 2, 2), nullptr);
-    const bool recent =
-        version && (version->major_version > 2 ||
-                    (version->major_version == 2 && version->minor_version >= 1));
+    const bool recent = version && (version->major_version > 2 ||
+                                    (version->major_version == 2 && version->minor_version >= 1));
     std::free(version);
     if (!recent) {
         m_broken = true;
@@ -69,8 +68,8 @@ bool X11Pointer::connectToServer() {
     for (int i = 0; i < screenNumber && it.rem; ++i)
         xcb_screen_next(&it);
     m_root = it.data->root;
-    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection),
-                                     QSocketNotifier::Read, this);
+    m_notifier =
+        new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11Pointer::readEvents);
     return true;
 }
@@ -95,7 +94,7 @@ void X11Pointer::readEvents() {
         if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
             const auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
             sawMotion = sawMotion || (generic->extension == m_xinputOpcode &&
-                              generic->event_type == XCB_INPUT_RAW_MOTION);
+                                      generic->event_type == XCB_INPUT_RAW_MOTION);
         }
         std::free(event);
     }
