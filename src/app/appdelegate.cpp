@@ -4,6 +4,7 @@
 #include "characters/characters.h"
 #include "platform/pointer.h"
 #include "platform/pointstring.h"
+#include "platform/scheduler.h"
 #include "platform/screens.h"
 #include "platform/settingsstore.h"
 #include "platform/trace.h"
@@ -34,9 +35,45 @@ void AppDelegate::setupPetPanel() {
     m_petPanel = m_panelFactory(*this);
     positionPet(QSizeF(130, 92));
     m_petPanel->orderFrontRegardless();
+    setUpMovement();
     if (m_platform.screens)
         connect(m_platform.screens, &Screens::screenParametersChanged, this,
                 &AppDelegate::screensChanged);
+}
+
+void AppDelegate::setUpMovement() {
+    m_roamer = std::make_unique<Roamer>(*m_petPanel, *m_state, m_platform);
+    // Calm until the user switches roaming on.
+    m_roamer->setCalmMode(!m_platform.settings->value(roamKey).toBool());
+    m_roamer->scheduleNextMove();
+
+    m_reactor = std::make_unique<CursorReactor>(
+        *m_petPanel, *m_state,
+        [this] {
+            return !m_dragging && (!m_roamer || !m_roamer->gliding()) && !m_state->isHidden();
+        },
+        m_platform);
+    m_reactor->setOnActiveMove(
+        [this] { m_roamer->setLastCursorReaction(m_platform.scheduler->now()); });
+    // The cling never survives a relaunch.
+    const auto stored =
+        CursorModes::fromRawValue(m_platform.settings->value(cursorModeKey).toString());
+    m_state->setCursorMode(stored && *stored != CursorMode::chipkoo ? *stored
+                                                                    : CursorMode::neutral);
+    m_reactor->start();
+    m_modeObserver = connect(m_state.get(), &PetState::cursorModeChanged, this, [this] {
+        m_platform.settings->setValue(cursorModeKey, CursorModes::rawValue(m_state->cursorMode()));
+        cursorModeChanged();
+    });
+    cursorModeChanged();
+}
+
+void AppDelegate::cursorModeChanged() {
+    // No roaming while the pet clings to the pointer.
+    if (m_state->cursorMode() == CursorMode::chipkoo)
+        m_roamer->setCalmMode(true);
+    else
+        m_roamer->setCalmMode(!m_platform.settings->value(roamKey).toBool());
 }
 
 void AppDelegate::positionPet(QSizeF size) {
@@ -87,6 +124,8 @@ void AppDelegate::dragPet(QSizeF) {
     const QPointF pointer = m_platform.pointer->location();
     if (!m_dragging) {
         m_dragging = true;
+        m_roamer->setDragging(true);
+        m_roamer->cancelGlide();
         const QPointF origin = m_petPanel->frame().topLeft();
         m_grabOffset = QSizeF(pointer.x() - origin.x(), pointer.y() - origin.y());
     }
@@ -95,17 +134,21 @@ void AppDelegate::dragPet(QSizeF) {
 
 void AppDelegate::endDragPet() {
     m_dragging = false;
+    m_roamer->setDragging(false);
     const QString saved = PointString::fromPoint(m_petPanel->frame().topLeft());
     m_platform.settings->setValue(posKey, saved);
     TAMSEL_TRACE() << "PetPanel.origin = " << saved;
+    m_reactor->ensureRunning();
 }
 
 void AppDelegate::toggleHidden() {
     m_state->setHidden(!m_state->isHidden());
-    if (m_state->isHidden())
+    if (m_state->isHidden()) {
         m_petPanel->orderOut();
-    else
+    } else {
         m_petPanel->orderFrontRegardless();
+        m_reactor->ensureRunning();
+    }
 }
 
 void AppDelegate::setOrigin(QPointF origin) {

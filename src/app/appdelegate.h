@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "movement/cursorreactor.h"
+#include "movement/roamer.h"
 #include "pet/petstate.h"
 #include "platform/instancelock.h"
 #include "platform/petwindow.h"
@@ -41,13 +43,19 @@ public:
     PetState& state() { return *m_state; }
     PetWindow* petPanel() const { return m_petPanel.get(); }
     bool dragging() const { return m_dragging; }
+    Roamer* roamer() const { return m_roamer.get(); }
+    CursorReactor* reactor() const { return m_reactor.get(); }
 
     const QString posKey = QStringLiteral("tamsel.petOrigin");
     const QString roamKey = QStringLiteral("quib.keepRoaming");
+    // The cursor mode last in force; a stored chipkoo reads back as neutral.
+    const QString cursorModeKey = QStringLiteral("quib.me.cursorMode");
 
 private:
     QPointF topRightCorner(const QRectF& visibleFrame, QSizeF size) const;
     void setOrigin(QPointF origin);
+    void setUpMovement();
+    void cursorModeChanged();
 
     Platform m_platform;
     Characters& m_characters;
@@ -57,4 +65,8 @@ private:
     std::unique_ptr<PetWindow> m_petPanel;
     bool m_dragging = false;
     QSizeF m_grabOffset{0, 0};
+    // Both move the panel and read the state, so they go before them.
+    std::unique_ptr<Roamer> m_roamer;
+    std::unique_ptr<CursorReactor> m_reactor;
+    QMetaObject::Connection m_modeObserver;
 };

@@ -76,7 +76,9 @@ void Roamer::tick() {
                       // the pointer reaction owns the pet for two seconds after it moved it
                       m_platform.scheduler->now() - m_lastCursorReaction < 2;
     if (!idle) {
-        if (m_platform.idle->secondsSinceLastInput() >= 110) {
+        // Without an idle clock the user counts as present.
+        const double idleFor = m_platform.idle ? m_platform.idle->secondsSinceLastInput() : 0;
+        if (idleFor >= 110) {
             dozeDrift();
         } else {
             const int draw = m_platform.random->below(10);

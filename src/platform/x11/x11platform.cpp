@@ -15,5 +15,6 @@ Platform X11Platform::platform() {
     p.workspace = m_workspace.get();
     p.idle = m_idle.get();
     p.browserTabs = &m_browserTabs;
+    p.pointer = &m_pointer;
     return p;
 }

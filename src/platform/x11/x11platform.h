@@ -8,6 +8,7 @@
 #include "platform/timerscheduler.h"
 #include "platform/x11/qtscreens.h"
 #include "platform/x11/x11idleclock.h"
+#include "platform/x11/x11pointer.h"
 #include "platform/x11/x11workspace.h"
 
 #include <memory>
@@ -27,4 +28,5 @@ private:
     std::unique_ptr<X11Workspace> m_workspace;
     std::unique_ptr<X11IdleClock> m_idle;
     SessionBrowserTabs m_browserTabs;
+    X11Pointer m_pointer;
 };

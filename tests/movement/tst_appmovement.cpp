@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+// How the controller drives the roamer and the cursor reactor.
+#include "app/appdelegate.h"
+#include "platform/fake/fakeplatform.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString modeKey = QStringLiteral("quib.me.cursorMode");
+const QString roamKey = QStringLiteral("quib.keepRoaming");
+
+struct App {
+    explicit App(const QVariant& storedMode = {}, bool keepRoaming = true) {
+        qunsetenv("QUIB_FAST");
+        if (storedMode.isValid())
+            fake.settings.setValue(modeKey, storedMode);
+        fake.settings.setValue(roamKey, keepRoaming);
+        fake.install();
+        delegate = std::make_unique<AppDelegate>(
+            fake.platform(),
+            [this](AppDelegate&) {
+                auto w = std::make_unique<FakePetWindow>();
+                window = w.get();
+                return w;
+            },
+            dir.filePath(QStringLiteral("lock")));
+        delegate->applicationDidFinishLaunching();
+    }
+    FakePlatform fake;
+    QTemporaryDir dir;
+    FakePetWindow* window = nullptr;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+} // namespace
+
+class TestAppMovement : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void restoredCursorMode_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<CursorMode>("mode");
+        QTest::newRow("nothing stored") << QVariant() << CursorMode::neutral;
+        QTest::newRow("attract") << QVariant(QStringLiteral("attract")) << CursorMode::attract;
+        QTest::newRow("push") << QVariant(QStringLiteral("push")) << CursorMode::push;
+        QTest::newRow("the cling never survives a relaunch")
+            << QVariant(QStringLiteral("chipkoo")) << CursorMode::neutral;
+        QTest::newRow("unknown") << QVariant(QStringLiteral("Attract")) << CursorMode::neutral;
+    }
+    void restoredCursorMode() {
+        QFETCH(QVariant, stored);
+        QFETCH(CursorMode, mode);
+        App app(stored);
+        QCOMPARE(app.delegate->state().cursorMode(), mode);
+        QCOMPARE(app.delegate->reactor()->mode(), mode);
+        QVERIFY(app.fake.pointer.monitoring);
+    }
+
+    void chosenModeIsStoredAndClingingCalmsTheRoamer() {
+        App app;
+        PetState& state = app.delegate->state();
+        QVERIFY(!app.delegate->roamer()->calmMode());
+        state.setCursorMode(CursorMode::attract);
+        QCOMPARE(app.fake.settings.value(modeKey).toString(), QStringLiteral("attract"));
+        state.enterChipkoo();
+        QVERIFY(app.delegate->roamer()->calmMode());
+        QCOMPARE(app.fake.settings.value(modeKey).toString(), QStringLiteral("chipkoo"));
+        state.setCursorMode(CursorMode::neutral);
+        QVERIFY(!app.delegate->roamer()->calmMode());
+    }
+
+    void calmUntilRoamingIsSwitchedOn() {
+        App app({}, false);
+        QVERIFY(app.delegate->roamer()->calmMode());
+        const QPointF start = app.window->frame().topLeft();
+        app.fake.scheduler.advance(300);
+        QCOMPARE(app.window->frame().topLeft(), start);
+    }
+
+    void dragStopsAGlideAndTheReactorWaitsForIt() {
+        App app;
+        app.fake.pointer.where = QPointF(30, 30);
+        app.fake.scheduler.advance(107.5 + 0.3); // the first decision: a corner hop
+        Roamer* roamer = app.delegate->roamer();
+        QVERIFY(roamer->gliding());
+        // The reactor does not look while the roamer glides.
+        const double lean = app.delegate->state().gazeLean();
+        app.fake.pointer.moveTo(app.window->frame().center() + QPointF(-100, 0));
+        QCOMPARE(app.delegate->state().gazeLean(), lean);
+
+        app.delegate->dragPet(QSizeF());
+        QVERIFY(!roamer->gliding());
+        QVERIFY(roamer->dragging());
+        const QPointF held = app.window->frame().topLeft();
+        app.fake.scheduler.advance(2);
+        QCOMPARE(app.window->frame().topLeft(), held);
+        app.delegate->endDragPet();
+        QVERIFY(!roamer->dragging());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppMovement)
+#include "tst_appmovement.moc"
