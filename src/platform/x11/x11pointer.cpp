@@ -11,6 +11,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 X11Pointer::X11Pointer(QObject* parent)
@@ -105,5 +106,26 @@ void X11Pointer::readEvents() {
     }
     // One report per wake-up: a burst of raw events costs one location read.
     if (sawMotion && m_monitoring)
-        Q_EMIT moved(location());
+        Q_EMIT moved(reportedLocation());
+}
+
+QPointF X11Pointer::reportedLocation() const {
+    // Asking on our own connection spares Qt's event thread a wake-up per report. Its root
+    // coordinates are device pixels, which are Qt's points only when nothing is scaled.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return {};
+    const auto screens = QGuiApplication::screens();
+    const bool unscaled = std::all_of(screens.begin(), screens.end(),
+                                      [](const QScreen* s) { return s->devicePixelRatio() == 1; });
+    if (!unscaled)
+        return location();
+    auto* reply =
+        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr);
+    if (!reply)
+        return location();
+    const QPoint root(reply->root_x, reply->root_y);
+    std::free(reply);
+    const QRect geometry = primary->geometry();
+    return GlobalSpace::pointFromQt(root, geometry.y() + geometry.height());
 }

@@ -24,6 +24,7 @@ private:
     bool connectToServer();
     void selectRawMotion(bool on);
     void readEvents();
+    QPointF reportedLocation() const;
 
     xcb_connection_t* m_connection = nullptr;
     std::uint32_t m_root = 0;
