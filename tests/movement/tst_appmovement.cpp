@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // How the controller drives the roamer and the cursor reactor.
 #include "app/appdelegate.h"
+#include "characters/characters.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QTemporaryDir>
@@ -19,7 +20,7 @@ struct App {
         fake.settings.setValue(roamKey, keepRoaming);
         fake.install();
         delegate = std::make_unique<AppDelegate>(
-            fake.platform(),
+            fake.platform(), characters,
             [this](AppDelegate&) {
                 auto w = std::make_unique<FakePetWindow>();
                 window = w.get();
@@ -29,6 +30,7 @@ struct App {
         delegate->applicationDidFinishLaunching();
     }
     FakePlatform fake;
+    Characters characters{&fake.settings};
     QTemporaryDir dir;
     FakePetWindow* window = nullptr;
     std::unique_ptr<AppDelegate> delegate;

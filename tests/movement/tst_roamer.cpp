@@ -36,9 +36,20 @@ struct Pet {
     }
     QPointF origin() const { return window.rect.topLeft(); }
 
+    // The pet's own animation runs on a clock of its own, so that the main one holds only
+    // what the roamer arms.
+    Platform animationPlatform() {
+        Platform platform = fake.platform();
+        platform.scheduler = &animationClock;
+        platform.random = &animationRandom;
+        return platform;
+    }
+
     FakePlatform fake;
+    ManualScheduler animationClock;
+    ScriptedRandom animationRandom;
     FakePetWindow window;
-    PetState state{QStringLiteral("cat"), false, fake.platform()};
+    PetState state{QStringLiteral("cat"), false, animationPlatform()};
     Roamer roamer{window, state, fake.platform()};
     double leanAtStart = 0;
 };
