@@ -65,7 +65,7 @@ private:
     std::unique_ptr<PetWindow> m_petPanel;
     bool m_dragging = false;
     QSizeF m_grabOffset{0, 0};
-    // Both move the panel and read the state, so they go before them.
+    // Declared after the panel and the state they use, so they are destroyed first.
     std::unique_ptr<Roamer> m_roamer;
     std::unique_ptr<CursorReactor> m_reactor;
     QMetaObject::Connection m_modeObserver;
