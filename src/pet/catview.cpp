@@ -79,6 +79,40 @@ QFont bubbleFont() {
     return font;
 }
 
+// A colour emoji face: the text faces carry black-and-white glyphs of some emoji, which
+// would otherwise win.
+QFont emojiFont(int pixelSize) {
+    QFont f(QStringLiteral("Noto Color Emoji"));
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+struct TextRun {
+    QString text;
+    bool emoji;
+};
+
+// Splits text into runs of ordinary text and of emoji (pictographs, and symbols asked to show
+// as emoji by a variation selector, with their joiners and modifiers).
+QList<TextRun> emojiRuns(const QString& text) {
+    QList<TextRun> runs;
+    const QList<uint> cps = text.toUcs4();
+    for (qsizetype i = 0; i < cps.size(); ++i) {
+        const uint cp = cps[i];
+        const bool joiner = cp == 0x200D || cp == 0xFE0F || (cp >= 0x1F3FB && cp <= 0x1F3FF);
+        const bool selected = i + 1 < cps.size() && cps[i + 1] == 0xFE0F;
+        bool emoji = cp >= 0x1F000 || selected;
+        if (joiner && !runs.isEmpty())
+            emoji = runs.last().emoji;
+        const QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+        if (runs.isEmpty() || runs.last().emoji != emoji)
+            runs.append(TextRun{piece, emoji});
+        else
+            runs.last().text += piece;
+    }
+    return runs;
+}
+
 // Three box passes approximate a Gaussian; only alpha matters for a black shadow.
 void blurAlpha(QImage& image, double sigma) {
     const int r =
@@ -217,7 +251,6 @@ double CatView::gaze() const {
     return m_gaze.value(m_scheduler.now());
 }
 
-
 void CatView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_breathe) {
@@ -289,7 +322,6 @@ void CatView::after(double seconds, std::function<void()> action) {
         kick();
     });
 }
-
 
 AnimatedValue& CatView::reaction(Prop prop) {
     switch (prop) {
@@ -391,7 +423,6 @@ void CatView::playReaction() {
     kick();
 }
 
-
 void CatView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         event->ignore();
@@ -445,7 +476,6 @@ void CatView::dragEnded(QPointF t) {
     if (onPat)
         onPat();
 }
-
 
 bool CatView::moving(double now) const {
     if (m_bounce.isMoving(now) || m_gaze.isMoving(now) || m_reactRot.isMoving(now) ||
@@ -506,7 +536,6 @@ void CatView::armBreathTimer() {
         armBreathTimer();
     });
 }
-
 
 void CatView::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -664,9 +693,7 @@ const QImage& CatView::emojiImage(Mood mood) {
     m_emoji.setDevicePixelRatio(dpr);
     m_emoji.fill(Qt::transparent);
     QPainter p(&m_emoji);
-    QFont font;
-    font.setPixelSize(static_cast<int>(petSize));
-    p.setFont(font);
+    p.setFont(emojiFont(static_cast<int>(petSize)));
     p.drawText(QRectF(0, 0, emojiCanvas, emojiCanvas), Qt::AlignCenter, Moods::emoji(mood));
     return m_emoji;
 }
@@ -692,9 +719,14 @@ QImage CatView::renderBubble(const QString& text) const {
         return {};
     const double dpr = devicePixelRatioF();
     const QFont font = bubbleFont();
+    const QFont emoji = emojiFont(font.pixelSize());
     const QFontMetricsF metrics(font);
-    const QSizeF pill(metrics.horizontalAdvance(text) + 2 * bubblePadX,
-                      metrics.height() + 2 * bubblePadY);
+    const QFontMetricsF emojiMetrics(emoji);
+    const QList<TextRun> runs = emojiRuns(text);
+    double textWidth = 0;
+    for (const TextRun& run : runs)
+        textWidth += (run.emoji ? emojiMetrics : metrics).horizontalAdvance(run.text);
+    const QSizeF pill(textWidth + 2 * bubblePadX, metrics.height() + 2 * bubblePadY);
     const QSizeF canvas = pill + QSizeF(2 * bubbleMargin, 2 * bubbleMargin);
     const QSize pixels(static_cast<int>(std::ceil(canvas.width() * dpr)),
                        static_cast<int>(std::ceil(canvas.height() * dpr)));
@@ -726,12 +758,15 @@ QImage CatView::renderBubble(const QString& text) const {
     p.setPen(QPen(outline, bubbleStroke));
     p.setBrush(Qt::white);
     p.drawRoundedRect(box, radius, radius);
-    p.setFont(font);
     p.setPen(bubbleTextColour);
-    p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
+    QPointF pen(box.left() + bubblePadX, box.top() + bubblePadY + metrics.ascent());
+    for (const TextRun& run : runs) {
+        p.setFont(run.emoji ? emoji : font);
+        p.drawText(pen, run.text);
+        pen.rx() += (run.emoji ? emojiMetrics : metrics).horizontalAdvance(run.text);
+    }
     return image;
 }
-
 
 void CatView::updateShapeMask() {
     const double dpr = devicePixelRatioF();

@@ -6,6 +6,7 @@
 
 #include <QEnterEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -75,7 +76,7 @@ int opaqueCount(const QImage& image, const QRect& area) {
     return n;
 }
 
-const QRect bubbleArea(0, 4, 130, 23);
+const QRect bubbleArea(0, 4, 130, 22);
 const QRect squareArea(35, 28, 60, 60);
 
 } // namespace
@@ -175,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(f.view.hearts(), newest);
         f.fake.scheduler.advance(0.01);
         QVERIFY(f.view.hearts().isEmpty());
-        f.run(1.0);
+        f.run(1.5); // the pat bubble fades out meanwhile
         QVERIFY(!f.view.isAnimating());
         QCOMPARE(f.view.bounceAmount(), 0.0);
     }
@@ -216,8 +217,8 @@ private Q_SLOTS:
         // The later steps still run...
         f.run(0.8);
         QVERIFY(f.view.reactRot() > 1 || f.view.reactY() < -1);
-        // ...and the settle at 1.1 s leaves the pet at rest.
-        f.run(1.5);
+        // ...and the settle at 1.1 s leaves the pet at rest (and the peek bubble gone).
+        f.run(3.0);
         QCOMPARE(f.view.reactRot(), 0.0);
         QCOMPARE(f.view.reactX(), 0.0);
         QCOMPARE(f.view.reactY(), 0.0);
@@ -277,8 +278,9 @@ private Q_SLOTS:
         f.run(0.6);
         const QImage shown = f.grab();
         QVERIFY(opaqueCount(shown, bubbleArea) > 200);
-        const QColor centre = shown.pixelColor(65, 6);
-        QVERIFY(centre.alpha() < 100); // the bubble is a pill inside its area
+        // A white pill, narrower than the view.
+        QCOMPARE(shown.pixelColor(24, 15), QColor(Qt::white));
+        QCOMPARE(qAlpha(shown.pixel(3, 15)), 0);
         f.run(2.0);
         QCOMPARE(opaqueCount(f.grab(), bubbleArea), 0);
         QVERIFY(!f.view.isAnimating());
@@ -390,6 +392,10 @@ private Q_SLOTS:
     }
 
     void noCompositorCutsAShapeMask() {
+        // The offscreen platform keeps the mask without applying it, and says so each time.
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
         Fixture f;
         f.view.compositorRunning = [] { return false; };
         f.view.stillImage = [](const QString&, Mood) { return solidImage(Qt::green, 12); };
