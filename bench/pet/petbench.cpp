@@ -47,10 +47,10 @@ int main(int argc, char** argv) {
     };
     view.onDragEnded = [&] { dragging = false; };
 
-    // Blinks: eyes open for four seconds, shut for 0.15.
+    // Blinks at the middle of the pet's 3.0 to 6.5 seconds: eyes open 4.6 s, shut 0.15 s.
     state.animator().play(PetAnimationClip{QStringLiteral("bench:blink"),
                                            {benchKitten(true), benchKitten(false)},
-                                           QList<double>{4.0, 0.15},
+                                           QList<double>{4.6, 0.15},
                                            6,
                                            true});
     panel.show();

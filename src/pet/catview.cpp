@@ -104,7 +104,8 @@ QList<TextRun> emojiRuns(const QString& text) {
         bool emoji = cp >= 0x1F000 || selected;
         if (joiner && !runs.isEmpty())
             emoji = runs.last().emoji;
-        const QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+        const char32_t c = cp;
+        const QString piece = QString::fromUcs4(&c, 1);
         if (runs.isEmpty() || runs.last().emoji != emoji)
             runs.append(TextRun{piece, emoji});
         else
@@ -211,7 +212,6 @@ CatView::CatView(PetState& state, Scheduler& scheduler, RandomSource& random, QW
     , m_bubbleShown(0, 0.002)
     , m_bubbleMix(1, 0.002) {
     setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_Hover, false);
     resize(viewWidth, viewHeight);
 
     connect(&state, &PetState::patPulseChanged, this, &CatView::firePat);
