@@ -3,6 +3,7 @@
 
 #include "pet/petstate.h"
 #include "platform/randomsource.h"
+#include "platform/trace.h"
 
 #include <QEnterEvent>
 #include <QFontDatabase>
@@ -298,6 +299,7 @@ void CatView::gazeChanged() {
 
 void CatView::bubbleChanged() {
     const double now = m_scheduler.now();
+    m_bubbleDpr = devicePixelRatioF();
     const QString text = m_state.bubble();
     if (text.isNull()) {
         m_bubbleShown.springTo(0, bubbleSpring, now);
@@ -340,6 +342,7 @@ AnimatedValue& CatView::reaction(Prop prop) {
 void CatView::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
     m_hovering = true;
+    TAMSEL_TRACE() << "CatView.hovering = true";
     m_state.peek();
     playReaction();
 }
@@ -347,6 +350,7 @@ void CatView::enterEvent(QEnterEvent* event) {
 void CatView::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
     m_hovering = false;
+    TAMSEL_TRACE() << "CatView.hovering = false";
     stopReaction();
 }
 
@@ -641,7 +645,9 @@ void CatView::paintSprite(QPainter& p, const QRectF& square, double now) {
         p.translate(square.center());
         drawCentred(p, emojiImage(m_state.mood()), 1);
     } else if (!smooth) {
+        // Hard pixel edges, also along a tilted outline: fewer spans for the rasteriser too.
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.setRenderHint(QPainter::Antialiasing, false);
         p.drawImage(fitted(image.size(), square), image);
     } else {
         // Large package frames are scaled down once per frame image, not on every paint.
