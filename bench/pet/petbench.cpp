@@ -15,6 +15,10 @@
 #include <QWidget>
 
 int main(int argc, char** argv) {
+    // As the app does: a window this small is cheaper to send than to share. With shared
+    // memory every repaint waits for the X server once more, about three wake-ups per frame.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     TimerScheduler scheduler;
     SystemRandom random;
