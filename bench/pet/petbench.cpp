@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The pet view alone in a translucent, frameless, always-on-top panel, breathing and blinking
-// on the real timers, so that scripts/measure-pet can measure what an idle pet costs.
+// The pet view alone in a translucent, frameless, always-on-top panel, wired as the app wires
+// it: the kitten's sprites, the pet state's mood clip and blink loop on the real timers. It
+// samples nothing, so scripts/measure-pet sees what breathing and blinking cost.
 // Usage: petbench [x y]  (the panel's top-left corner on the screen)
-#include "benchkitten.h"
+#include "characters/characters.h"
 #include "pet/catview.h"
 #include "pet/petstate.h"
+#include "pet/sprites.h"
 #include "platform/platform.h"
+#include "platform/qsettingsstore.h"
 #include "platform/systemrandom.h"
 #include "platform/timerscheduler.h"
 #include "platform/x11/x11compositor.h"
@@ -15,17 +18,21 @@
 #include <QWidget>
 
 int main(int argc, char** argv) {
-    // As the app does: a window this small is cheaper to send than to share. With shared
-    // memory every repaint waits for the X server once more, about three wake-ups per frame.
+    // A window this small is cheaper to send than to share: with shared memory every repaint
+    // waits for the X server once more, about three wake-ups per frame.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     TimerScheduler scheduler;
     SystemRandom random;
+    QSettingsStore settings;
     Platform platform;
     platform.scheduler = &scheduler;
     platform.random = &random;
-    PetState state(QStringLiteral("cat"), false, platform);
+    platform.settings = &settings;
+    Platform::install(platform);
+    const QString character = Characters::shared().currentId();
+    PetState state(character, false, platform);
 
     QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                Qt::WindowDoesNotAcceptFocus);
@@ -37,7 +44,13 @@ int main(int argc, char** argv) {
 
     CatView view(state, scheduler, random, &panel);
     view.setGeometry(0, 0, CatView::viewWidth, CatView::viewHeight);
-    view.stillImage = [](const QString&, Mood) { return benchKitten(); };
+    view.stillImage = [](const QString& id, Mood mood) {
+        return Sprites::image(id, Moods::rawValue(mood)).value_or(QImage());
+    };
+    view.smoothScaling = [](const QString& id) {
+        const auto source = Characters::shared().source(id);
+        return source && source->kind == CharacterSource::Kind::codex;
+    };
     view.compositorRunning = &X11Compositor::isRunning;
     QPoint grab;
     bool dragging = false;
@@ -51,12 +64,7 @@ int main(int argc, char** argv) {
     };
     view.onDragEnded = [&] { dragging = false; };
 
-    // Blinks at the middle of the pet's 3.0 to 6.5 seconds: eyes open 4.6 s, shut 0.15 s.
-    state.animator().play(PetAnimationClip{QStringLiteral("bench:blink"),
-                                           {benchKitten(true), benchKitten(false)},
-                                           QList<double>{4.6, 0.15},
-                                           6,
-                                           true});
+    state.start();
     panel.show();
     return app.exec();
 }

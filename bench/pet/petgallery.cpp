@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Renders the pet view in its typical looks to PNG files in the folder given as argument:
-// bubble, hearts, each mood's hover dance half-way, mirrored sprite, emoji fallback.
+// bubble, hearts, each mood's hover dance half-way, mirrored sprite, emoji fallback. The
+// kitten's images come from the build tree.
 // Run with QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 for a HiDPI rendering.
-#include "benchkitten.h"
 #include "pet/catview.h"
 #include "pet/petstate.h"
+#include "pet/sprites.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QApplication>
@@ -21,7 +22,9 @@ struct Scene {
         : state(QStringLiteral("cat"), app != nullptr, fake.platform())
         , view(std::make_unique<CatView>(state, fake.scheduler, fake.random)) {
         if (withSprite)
-            view->stillImage = [](const QString&, Mood) { return benchKitten(); };
+            view->stillImage = [](const QString& id, Mood mood) {
+                return Sprites::image(id, Moods::rawValue(mood)).value_or(QImage());
+            };
         if (app) {
             fake.workspace.front =
                 RunningApplication{QString::fromLatin1(app), QString::fromLatin1(app), 1};
@@ -57,6 +60,9 @@ struct Scene {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The character registry keeps the settings of the first platform it sees.
+    FakePlatform registryPlatform;
+    registryPlatform.install();
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);
     {
@@ -73,7 +79,10 @@ int main(int argc, char** argv) {
     }
     {
         Scene s(nullptr);
-        s.state.animator().play(QStringLiteral("x"), {benchKitten()}, 1, true, true);
+        s.state.animator().play(
+            QStringLiteral("x"),
+            {Sprites::image(QStringLiteral("cat"), QStringLiteral("neutral")).value_or(QImage())},
+            1, true, true);
         s.save(dir, QStringLiteral("mirrored"));
     }
     {

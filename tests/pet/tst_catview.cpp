@@ -377,7 +377,7 @@ private Q_SLOTS:
     }
 
     void gazeLeansTheSprite() {
-        Fixture f("code");
+        Fixture f;
         f.view.stillImage = [](const QString&, Mood) { return solidImage(Qt::green, 12); };
         f.show();
         f.state.setGaze(1);
