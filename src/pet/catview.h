@@ -50,7 +50,6 @@ public:
     QSize sizeHint() const override { return {viewWidth, viewHeight}; }
 
     const QList<Heart>& hearts() const { return m_hearts; }
-    qint64 heartsGen() const { return m_heartsGen; }
     bool isHovering() const { return m_hovering; }
     bool isBreathing() const { return m_breathe; }
     bool isShapeMasked() const { return m_shapeMask; }
@@ -64,9 +63,6 @@ public:
     // How far the current bounce has squashed the pet: 0 at rest, 1 fully.
     double bounceAmount() const;
     double gaze() const;
-
-    // Paints the whole view as it looks at the current time.
-    void paintFrame(QPainter& painter);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -107,6 +103,8 @@ private:
     int breathLevel(double now) const;
     double squareHeightInPixels() const;
 
+    // Paints the whole view as it looks at the current time.
+    void paintFrame(QPainter& painter);
     void paintBubble(QPainter& p, double now);
     void paintSprite(QPainter& p, const QRectF& square, double now);
     void paintHearts(QPainter& p, const QRectF& square, double now);
