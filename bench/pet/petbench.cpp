@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// The pet view alone in a translucent, frameless, always-on-top panel, wired as the app wires
+// it: the kitten's sprites, the pet state's mood clip and blink loop on the real timers. It
+// samples nothing, so scripts/measure-pet sees what breathing and blinking cost.
+// Usage: petbench [x y]  (the panel's top-left corner on the screen)
+#include "characters/characters.h"
+#include "pet/catview.h"
+#include "pet/petstate.h"
+#include "pet/sprites.h"
+#include "platform/platform.h"
+#include "platform/qsettingsstore.h"
+#include "platform/systemrandom.h"
+#include "platform/timerscheduler.h"
+#include "platform/x11/x11compositor.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QWidget>
+
+int main(int argc, char** argv) {
+    // A window this small is cheaper to send than to share: with shared memory every repaint
+    // waits for the X server once more, about three wake-ups per frame.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    QApplication app(argc, argv);
+    TimerScheduler scheduler;
+    SystemRandom random;
+    QSettingsStore settings;
+    Platform platform;
+    platform.scheduler = &scheduler;
+    platform.random = &random;
+    platform.settings = &settings;
+    Platform::install(platform);
+    const QString character = Characters::shared().currentId();
+    PetState state(character, false, platform);
+
+    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::WindowDoesNotAcceptFocus);
+    panel.setAttribute(Qt::WA_TranslucentBackground);
+    panel.setAttribute(Qt::WA_ShowWithoutActivating);
+    panel.resize(CatView::viewWidth, CatView::viewHeight);
+    panel.move(argc > 2 ? QString::fromLocal8Bit(argv[1]).toInt() : 100,
+               argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100);
+
+    CatView view(state, scheduler, random, &panel);
+    view.setGeometry(0, 0, CatView::viewWidth, CatView::viewHeight);
+    view.stillImage = [](const QString& id, Mood mood) {
+        return Sprites::image(id, Moods::rawValue(mood)).value_or(QImage());
+    };
+    view.smoothScaling = [](const QString& id) {
+        const auto source = Characters::shared().source(id);
+        return source && source->kind == CharacterSource::Kind::codex;
+    };
+    view.compositorRunning = &X11Compositor::isRunning;
+    QPoint grab;
+    bool dragging = false;
+    view.onPat = [&] { state.pat(); };
+    view.onDragChanged = [&](QSizeF) {
+        if (!dragging) {
+            dragging = true;
+            grab = QCursor::pos() - panel.pos();
+        }
+        panel.move(QCursor::pos() - grab);
+    };
+    view.onDragEnded = [&] { dragging = false; };
+
+    state.start();
+    panel.show();
+    return app.exec();
+}

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "pet/animatedvalue.h"
+#include "pet/frameclock.h"
+#include "pet/heart.h"
+#include "pet/mood.h"
+#include "platform/scheduler.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class PetState;
+class RandomSource;
+
+// The pet panel's content: the sprite with its breathing, bounce and gaze, the speech bubble
+// above it, the hearts of a pat, the hover dance, and presses told apart into pats and drags.
+// It repaints only when the picture changes: breathing wakes it only when the sprite's drawn
+// height crosses a device pixel, and the frame clock runs only while something else moves.
+class CatView : public QWidget {
+    Q_OBJECT
+
+public:
+    CatView(PetState& state, Scheduler& scheduler, RandomSource& random, QWidget* parent = nullptr);
+    ~CatView() override;
+
+    static constexpr double petSize = 60;
+    static constexpr int viewWidth = 130;
+    static constexpr int viewHeight = 92;
+
+    // Set by the host before the view is shown.
+    std::function<void()> onPat;
+    std::function<void(QSizeF translation)> onDragChanged;
+    std::function<void()> onDragEnded;
+    // The still image of a character in a mood; a null image when there is none.
+    std::function<QImage(const QString& characterId, Mood mood)> stillImage;
+    // Whether a character's images are smoothed when scaled (pet packages) rather than
+    // kept pixel-crisp (pixel-art folder characters).
+    std::function<bool(const QString& characterId)> smoothScaling;
+    // Whether translucent windows blend with the desktop; without it the window gets a shape
+    // mask cut from the drawn picture. Unset: always blended.
+    std::function<bool()> compositorRunning;
+
+    QSize sizeHint() const override { return {viewWidth, viewHeight}; }
+
+    const QList<Heart>& hearts() const { return m_hearts; }
+    bool isHovering() const { return m_hovering; }
+    bool isBreathing() const { return m_breathe; }
+    bool isShapeMasked() const { return m_shapeMask; }
+    // Whether the frame clock runs, i.e. something other than breathing moves.
+    bool isAnimating() const { return m_clock.isRunning(); }
+    // The reaction values at the current time.
+    double reactRot() const;
+    double reactX() const;
+    double reactY() const;
+    double reactScale() const;
+    // How far the current bounce has squashed the pet: 0 at rest, 1 fully.
+    double bounceAmount() const;
+    double gaze() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    enum class Prop { rot, x, y, scale };
+    struct ReactionStep;
+    struct BubbleLayer {
+        QString text;
+        QImage image;
+    };
+
+    void firePat();
+    void firePerk();
+    void playReaction();
+    void stopReaction();
+    void applyStep(const ReactionStep& step);
+    void after(double seconds, std::function<void()> action);
+    AnimatedValue& reaction(Prop prop);
+    void bubbleChanged();
+    void gazeChanged();
+
+    void dragChanged(QPointF translation);
+    void dragEnded(QPointF translation);
+
+    // Something changed: show it and keep the frame clock going while it moves.
+    void kick();
+    bool frame();
+    bool moving(double now) const;
+    void refresh();
+    void armBreathTimer();
+    int breathLevel(double now) const;
+    double squareHeightInPixels() const;
+
+    // Paints the whole view as it looks at the current time.
+    void paintFrame(QPainter& painter);
+    void paintBubble(QPainter& p, double now);
+    void paintSprite(QPainter& p, const QRectF& square, double now);
+    void paintHearts(QPainter& p, const QRectF& square, double now);
+    QImage spriteImage(bool& smooth);
+    const QImage& emojiImage(Mood mood);
+    const QImage& heartImage();
+    QImage renderBubble(const QString& text) const;
+    void updateShapeMask();
+
+    PetState& m_state;
+    Scheduler& m_scheduler;
+    RandomSource& m_random;
+    FrameClock m_clock;
+
+    bool m_breathe = false;
+    QList<Heart> m_hearts;
+    qint64 m_heartsGen = 0;
+    bool m_didDrag = false;
+    std::optional<double> m_pressStart;
+    bool m_hovering = false;
+
+    AnimatedValue m_breath;
+    AnimatedValue m_bounce;
+    AnimatedValue m_gaze;
+    AnimatedValue m_reactRot;
+    AnimatedValue m_reactX;
+    AnimatedValue m_reactY;
+    AnimatedValue m_reactScale;
+    AnimatedValue m_bubbleShown;
+    AnimatedValue m_bubbleMix;
+    BubbleLayer m_bubble;
+    BubbleLayer m_oldBubble;
+    double m_bubbleDpr = 0;
+
+    std::optional<QPointF> m_pressOrigin;
+    Timer m_breathTimer;
+
+    // Caches, so that a frame allocates nothing.
+    QString m_stillCharacter;
+    std::optional<Mood> m_stillMood;
+    QImage m_still;
+    bool m_stillSmooth = false;
+    qint64 m_scaledKey = 0;
+    QImage m_scaled;
+    std::optional<Mood> m_emojiMood;
+    QImage m_emoji;
+    QImage m_heart;
+
+    bool m_shapeMask = false;
+    QImage m_buffer;
+    std::vector<bool> m_maskBits;
+};

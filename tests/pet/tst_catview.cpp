@@ -1,0 +1,417 @@
+// SPDX-License-Identifier: MIT
+#include "pet/catview.h"
+#include "pet/petstate.h"
+#include "platform/fake/fakeplatform.h"
+#include "testsupport.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A pet state, the view on it and what the view reported. With an application in front the
+// state starts driving itself, which sets the mood that application gives.
+struct Fixture {
+    explicit Fixture(const char* frontApp = nullptr)
+        : state(QStringLiteral("cat"), frontApp != nullptr, fake.platform())
+        , view(state, fake.scheduler, fake.random) {
+        view.onPat = [this] {
+            ++pats;
+            state.pat();
+        };
+        view.onDragChanged = [this](QSizeF t) { drags << t; };
+        view.onDragEnded = [this] { ++ends; };
+        if (frontApp) {
+            fake.workspace.front =
+                RunningApplication{QString::fromLatin1(frontApp), QString::fromLatin1(frontApp), 1};
+            state.start();
+        }
+    }
+    void show() {
+        view.move(400, 300); // away from the pointer, which would count as hovering
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+    }
+    QImage grab() { return view.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+    void enter() {
+        QEnterEvent e(QPointF(65, 60), QPointF(65, 60), view.mapToGlobal(QPointF(65, 60)));
+        QCoreApplication::sendEvent(&view, &e);
+    }
+    void leave() {
+        QEvent e(QEvent::Leave);
+        QCoreApplication::sendEvent(&view, &e);
+    }
+    // Steps time in display frames, the way the frame clock would see it.
+    void run(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 1.0 / 120)
+            fake.scheduler.advance(std::min(1.0 / 120, seconds - t));
+    }
+
+    FakePlatform fake;
+    PetState state;
+    CatView view;
+    int pats = 0;
+    int ends = 0;
+    QList<QSizeF> drags;
+};
+
+// Left half red, right half blue: tells a mirrored frame from a plain one.
+QImage twoTone() {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QPainter p(&image);
+    p.fillRect(8, 0, 8, 16, Qt::blue);
+    return image;
+}
+
+int opaqueCount(const QImage& image, const QRect& area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += qAlpha(image.pixel(x, y)) > 200;
+    return n;
+}
+
+const QRect bubbleArea(0, 4, 130, 22);
+const QRect squareArea(35, 28, 60, 60);
+
+} // namespace
+
+class TestCatView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pressesAreToldApart_data() {
+        QTest::addColumn<QList<QPointF>>("path"); // pointer offsets, one every `step` seconds
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("hold"); // extra time before the release
+        QTest::addColumn<int>("pats");
+        QTest::addColumn<int>("ends");
+        QTest::addColumn<bool>("dragged");
+        QTest::newRow("click") << QList<QPointF>{} << 0.0 << 0.0 << 1 << 0 << false;
+        QTest::newRow("long press without moving")
+            << QList<QPointF>{} << 0.0 << 0.5 << 1 << 0 << false;
+        QTest::newRow("wobble under the threshold")
+            << QList<QPointF>{{4, 3}, {6, 4}} << 0.2 << 0.2 << 1 << 0 << false;
+        // Movement was reported, so the drag is closed before the pat.
+        QTest::newRow("12-point flick in 0.1 s")
+            << QList<QPointF>{{6, 0}, {12, 0}} << 0.05 << 0.0 << 1 << 1 << true;
+        QTest::newRow("long flick in 0.1 s")
+            << QList<QPointF>{{15, 0}, {30, 0}} << 0.05 << 0.0 << 0 << 1 << true;
+        QTest::newRow("slow 12-point move")
+            << QList<QPointF>{{6, 0}, {12, 0}} << 0.15 << 0.0 << 0 << 1 << true;
+        QList<QPointF> drag;
+        for (int i = 1; i <= 10; ++i)
+            drag << QPointF(i * 8, i * 6); // 100 points on the diagonal's legs
+        QTest::newRow("100-point drag") << drag << 0.05 << 0.0 << 0 << 1 << true;
+    }
+    void pressesAreToldApart() {
+        QFETCH(QList<QPointF>, path);
+        QFETCH(double, step);
+        QFETCH(double, hold);
+        QFETCH(int, pats);
+        QFETCH(int, ends);
+        QFETCH(bool, dragged);
+        Fixture f;
+        f.show();
+        const QPoint start(65, 60);
+        QTest::mousePress(&f.view, Qt::LeftButton, {}, start);
+        QPointF last;
+        QList<QSizeF> expected;
+        for (const QPointF& d : path) {
+            f.fake.scheduler.advance(step);
+            QTest::mouseMove(&f.view, start + d.toPoint());
+            last = d;
+            if (std::abs(d.x()) + std::abs(d.y()) > 10 || !expected.isEmpty())
+                expected << QSizeF(d.x(), d.y());
+        }
+        f.fake.scheduler.advance(hold);
+        QTest::mouseRelease(&f.view, Qt::LeftButton, {}, start + last.toPoint());
+        QCOMPARE(f.pats, pats);
+        QCOMPARE(f.ends, ends);
+        QCOMPARE(!f.drags.isEmpty(), dragged);
+        QCOMPARE(f.drags, expected);
+        QCOMPARE(f.state.patPulse(), pats);
+    }
+
+    void rightPressIsNotAPat() {
+        Fixture f;
+        f.show();
+        QTest::mouseClick(&f.view, Qt::RightButton, {}, QPoint(65, 60));
+        QCOMPARE(f.pats, 0);
+        QCOMPARE(f.ends, 0);
+    }
+
+    void heartsFollowTheNewestPat() {
+        Fixture f;
+        f.show();
+        // Jitter and scale of the first pat's hearts; later pats take the fallback 0.5.
+        f.fake.random.fractions = {0.0, 0.0, 1.0, 1.0, 0.5, 0.5, 0.25, 0.75};
+        f.state.pat();
+        QCOMPARE(f.view.hearts().size(), 4);
+        const QList<double> dx = {-24, -3, 6, 17};
+        const QList<double> scale = {0.8, 1.3, 1.05, 1.175};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(f.view.hearts()[i].dx, dx[i]);
+            QCOMPARE(f.view.hearts()[i].scale, scale[i]);
+        }
+        QVERIFY(f.view.isAnimating());
+        QVERIFY(f.view.bounceAmount() == 0);
+        f.fake.scheduler.advance(0.1);
+        QVERIFY(f.view.bounceAmount() > 0.3);
+
+        f.fake.scheduler.advance(0.2);
+        f.state.pat();
+        f.fake.scheduler.advance(0.3);
+        f.state.pat();
+        const auto newest = f.view.hearts();
+        QCOMPARE(newest.size(), 4);
+        QCOMPARE(newest[0].dx, -20.0);
+        // The first two pats' clearings come and go; the newest hearts stay until theirs.
+        f.fake.scheduler.advance(1.04);
+        QCOMPARE(f.view.hearts(), newest);
+        f.fake.scheduler.advance(0.01);
+        QVERIFY(f.view.hearts().isEmpty());
+        f.run(1.5); // the pat bubble fades out meanwhile
+        QVERIFY(!f.view.isAnimating());
+        QCOMPARE(f.view.bounceAmount(), 0.0);
+    }
+
+    void heartsRiseAndFade() {
+        Fixture f;
+        f.show();
+        f.state.pat();
+        const QRect above(30, 27, 70, 40);
+        f.fake.scheduler.advance(0.05);
+        const int early = opaqueCount(f.grab(), QRect(20, 45, 90, 25));
+        f.run(0.5);
+        const QImage mid = f.grab();
+        // Hearts are pink: strong red and blue, weaker green.
+        int pink = 0;
+        for (int y = above.top(); y <= above.bottom(); ++y)
+            for (int x = above.left(); x <= above.right(); ++x) {
+                const QColor c = mid.pixelColor(x, y);
+                pink += c.alpha() > 60 && c.red() > 200 && c.green() < 190 && c.blue() > 120;
+            }
+        QVERIFY(pink > 10);
+        QVERIFY(early > 0);
+    }
+
+    void leavingEarlyStillEndsAtRest() {
+        Fixture f("evince"); // thinking
+        QCOMPARE(f.state.mood(), Mood::thinking);
+        f.show();
+        f.enter();
+        QVERIFY(f.view.isHovering());
+        f.run(0.1);
+        QVERIFY(f.view.reactRot() < -1);
+        f.leave();
+        const double atLeave = f.view.reactRot();
+        f.run(0.05);
+        // The reset starts at once: the pet swings back toward upright.
+        QVERIFY(f.view.reactRot() > atLeave);
+        // The later steps still run...
+        f.run(0.8);
+        QVERIFY(f.view.reactRot() > 1 || f.view.reactY() < -1);
+        // ...and the settle at 1.1 s leaves the pet at rest (and the peek bubble gone).
+        f.run(3.0);
+        QCOMPARE(f.view.reactRot(), 0.0);
+        QCOMPARE(f.view.reactX(), 0.0);
+        QCOMPARE(f.view.reactY(), 0.0);
+        QCOMPARE(f.view.reactScale(), 1.0);
+        QVERIFY(!f.view.isAnimating());
+    }
+
+    void vibingBobsUntilThePointerLeaves() {
+        Fixture f("spotify");
+        QCOMPARE(f.state.mood(), Mood::vibing);
+        f.show();
+        f.enter();
+        double low = 0, high = -6;
+        for (int i = 0; i < 300; ++i) {
+            f.fake.scheduler.advance(1.0 / 60);
+            low = std::min(low, f.view.reactY());
+            high = std::max(high, f.view.reactY());
+        }
+        QVERIFY(low < -5.9);
+        QVERIFY(high > -0.1);
+        QVERIFY(f.view.isAnimating());
+        f.leave();
+        f.run(1.5);
+        QCOMPARE(f.view.reactY(), 0.0);
+        QVERIFY(!f.view.isAnimating());
+    }
+
+    void everyMoodDanceEndsAtRest() {
+        for (const char* app : {"code", "evince", "zoom", "slack", "firefox", "gimp", "xyz"}) {
+            Fixture f(app);
+            f.show();
+            f.enter();
+            f.run(0.3);
+            const bool moved = f.view.reactRot() != 0 || f.view.reactX() != 0 ||
+                               f.view.reactY() != 0 || f.view.reactScale() != 1;
+            QVERIFY2(moved, app);
+            f.run(3.0);
+            QVERIFY2(f.view.reactRot() == 0 && f.view.reactX() == 0 && f.view.reactY() == 0 &&
+                         f.view.reactScale() == 1,
+                     app);
+            QVERIFY2(!f.view.isAnimating(), app);
+        }
+    }
+
+    void hoverPeeksWithTheMoodBubble() {
+        Fixture f;
+        f.show();
+        f.enter();
+        QCOMPARE(f.state.bubble(), QStringLiteral("hanging out \U0001F431"));
+    }
+
+    void bubbleShowsAndGoes() {
+        Fixture f;
+        f.show();
+        QCOMPARE(opaqueCount(f.grab(), bubbleArea), 0);
+        f.state.showBubble(QStringLiteral("hello there"), 2.0);
+        f.run(0.6);
+        const QImage shown = f.grab();
+        QVERIFY(opaqueCount(shown, bubbleArea) > 200);
+        // A white pill, narrower than the view.
+        QCOMPARE(shown.pixelColor(24, 15), QColor(Qt::white));
+        QCOMPARE(qAlpha(shown.pixel(3, 15)), 0);
+        f.run(2.0);
+        QCOMPARE(opaqueCount(f.grab(), bubbleArea), 0);
+        QVERIFY(!f.view.isAnimating());
+    }
+
+    void spriteIsMirroredWithTheAnimator() {
+        Fixture f;
+        f.show();
+        f.state.animator().play(QStringLiteral("x"), {twoTone()}, 1, true, false);
+        f.fake.scheduler.advance(3.0);
+        QImage plain = f.grab();
+        QCOMPARE(plain.pixelColor(45, 60), QColor(Qt::red));
+        QCOMPARE(plain.pixelColor(85, 60), QColor(Qt::blue));
+        f.state.animator().play(QStringLiteral("x"), {twoTone()}, 1, true, true);
+        QImage mirrored = f.grab();
+        QCOMPARE(mirrored.pixelColor(45, 60), QColor(Qt::blue));
+        QCOMPARE(mirrored.pixelColor(85, 60), QColor(Qt::red));
+    }
+
+    void spriteFallsBackToStillImageThenEmoji() {
+        Fixture f;
+        QList<Mood> asked;
+        f.view.stillImage = [&](const QString& id, Mood mood) {
+            asked << mood;
+            return id == QLatin1String("cat") ? solidImage(Qt::green) : QImage();
+        };
+        f.show();
+        QCOMPARE(f.grab().pixelColor(65, 60), QColor(Qt::green));
+        QCOMPARE(asked.value(0), Mood::neutral);
+
+        Fixture none;
+        none.view.stillImage = [](const QString&, Mood) { return QImage(); };
+        none.show();
+        const QImage emoji = none.grab();
+        // The cat face emoji: plenty of opaque, coloured pixels in the square.
+        int coloured = 0;
+        for (int y = squareArea.top(); y <= squareArea.bottom(); ++y)
+            for (int x = squareArea.left(); x <= squareArea.right(); ++x) {
+                const QColor c = emoji.pixelColor(x, y);
+                coloured += c.alpha() > 200 && c.saturation() > 80;
+            }
+        QVERIFY(coloured > 500);
+    }
+
+    void packageFramesAreSmoothedPixelArtIsNot_data() {
+        QTest::addColumn<bool>("smooth");
+        QTest::newRow("folder character") << false;
+        QTest::newRow("package") << true;
+    }
+    void packageFramesAreSmoothedPixelArtIsNot() {
+        QFETCH(bool, smooth);
+        Fixture f;
+        QImage checker(2, 2, QImage::Format_ARGB32);
+        checker.setPixel(0, 0, qRgb(0, 0, 0));
+        checker.setPixel(1, 1, qRgb(0, 0, 0));
+        checker.setPixel(1, 0, qRgb(255, 255, 255));
+        checker.setPixel(0, 1, qRgb(255, 255, 255));
+        f.view.stillImage = [&](const QString&, Mood) { return checker; };
+        f.view.smoothScaling = [&](const QString&) { return smooth; };
+        f.show();
+        const QImage image = f.grab();
+        int between = 0;
+        for (int x = 40; x < 90; ++x) {
+            const int grey = qGray(image.pixel(x, 45));
+            between += grey > 30 && grey < 225;
+        }
+        QCOMPARE(between > 5, smooth);
+    }
+
+    void breathingRedrawsOnlyWhenThePictureChanges() {
+        Fixture f;
+        f.view.stillImage = [](const QString&, Mood) { return solidImage(Qt::green, 12); };
+        f.show();
+        QVERIFY(f.view.isBreathing());
+        QVERIFY(!f.view.isAnimating());
+        QImage last = f.grab();
+        int wakes = 0;
+        double t = 0;
+        while (t < 5.2) {
+            const double due = f.fake.scheduler.nextDueIn();
+            QVERIFY(due > 0.05); // never a display-rate tick while only breathing
+            // Half-way to the wake-up nothing has changed yet.
+            f.fake.scheduler.advance(due / 2);
+            QCOMPARE(f.grab(), last);
+            f.fake.scheduler.advance(due / 2);
+            t += due;
+            ++wakes;
+            const QImage now = f.grab();
+            QVERIFY2(now != last, "woke up without a change");
+            last = now;
+        }
+        QVERIFY(wakes >= 2);
+        QVERIFY(wakes <= 8);
+    }
+
+    void gazeLeansTheSprite() {
+        Fixture f;
+        f.view.stillImage = [](const QString&, Mood) { return solidImage(Qt::green, 12); };
+        f.show();
+        f.state.setGaze(1);
+        QVERIFY(f.view.isAnimating());
+        f.run(2.0);
+        QCOMPARE(f.view.gaze(), 1.0);
+        QVERIFY(!f.view.isAnimating());
+        const QImage image = f.grab();
+        // Leaning right: the top of the sprite shifts right of the square.
+        QVERIFY(qAlpha(image.pixel(96, 32)) > 200);
+        QCOMPARE(qAlpha(image.pixel(36, 32)), 0);
+    }
+
+    void noCompositorCutsAShapeMask() {
+        // The offscreen platform keeps the mask without applying it, and says so each time.
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        Fixture f;
+        f.view.compositorRunning = [] { return false; };
+        f.view.stillImage = [](const QString&, Mood) { return solidImage(Qt::green, 12); };
+        f.show();
+        QVERIFY(f.view.isShapeMasked());
+        const QRegion mask = f.view.mask();
+        QVERIFY(mask.contains(QPoint(65, 60)));
+        QVERIFY(!mask.contains(QPoint(2, 2)));
+        QVERIFY(!mask.contains(QPoint(65, 10)));
+        f.state.showBubble(QStringLiteral("hi"), 1.0);
+        f.run(0.6);
+        QVERIFY(f.view.mask().contains(QPoint(65, 15)));
+        f.run(1.5);
+        QVERIFY(!f.view.mask().contains(QPoint(65, 15)));
+    }
+};
+
+QTEST_MAIN(TestCatView)
+#include "tst_catview.moc"
