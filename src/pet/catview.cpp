@@ -294,7 +294,27 @@ void CatView::firePerk() {
 
 void CatView::gazeChanged() {
     m_gaze.springTo(m_state.gazeLean(), gazeSpring, m_scheduler.now());
-    kick();
+    if (m_clock.isRunning())
+        return;
+    scheduleGazeStep();
+}
+
+void CatView::scheduleGazeStep() {
+    // Find, at the frame clock's pace, when the spring next changes the drawn lean and sleep
+    // until then: a pointer moving past the pet costs a repaint per step, not 60 a second.
+    const double now = m_scheduler.now();
+    m_gazeTimer.reset();
+    if (leanStep(now) != m_paintedLeanStep)
+        refresh();
+    // Look a quarter of a second ahead at most; a spring still moving then is looked at again.
+    constexpr int horizon = 15;
+    for (int k = 1; k <= horizon && m_gaze.isMoving(now + (k - 1) / 60.0); ++k) {
+        const double t = now + k / 60.0;
+        if (leanStep(t) != m_paintedLeanStep || k == horizon) {
+            m_gazeTimer = m_scheduler.after(t - now, [this] { scheduleGazeStep(); });
+            return;
+        }
+    }
 }
 
 void CatView::bubbleChanged() {
@@ -482,9 +502,18 @@ void CatView::dragEnded(QPointF t) {
 }
 
 bool CatView::moving(double now) const {
-    if (m_bounce.isMoving(now) || m_gaze.isMoving(now) || m_reactRot.isMoving(now) ||
-        m_reactX.isMoving(now) || m_reactY.isMoving(now) || m_reactScale.isMoving(now) ||
-        m_bubbleShown.isMoving(now) || m_bubbleMix.isMoving(now))
+    return m_gaze.isMoving(now) || movingBesidesGaze(now);
+}
+
+// The lean in steps of one degree of tilt (and 4/7 of a point of shift).
+int CatView::leanStep(double now) const {
+    return static_cast<int>(std::lround(m_gaze.value(now) * 7));
+}
+
+bool CatView::movingBesidesGaze(double now) const {
+    if (m_bounce.isMoving(now) || m_reactRot.isMoving(now) || m_reactX.isMoving(now) ||
+        m_reactY.isMoving(now) || m_reactScale.isMoving(now) || m_bubbleShown.isMoving(now) ||
+        m_bubbleMix.isMoving(now))
         return true;
     return std::any_of(m_hearts.cbegin(), m_hearts.cend(),
                        [now](const Heart& h) { return now - h.born < heartLife; });
@@ -502,8 +531,13 @@ bool CatView::frame() {
         m_bubble = BubbleLayer{};
     if (!m_bubbleMix.isMoving(now))
         m_oldBubble = BubbleLayer{};
+    if (!movingBesidesGaze(now)) {
+        // Only the gaze is left: it wakes the view by itself.
+        scheduleGazeStep();
+        return false;
+    }
     refresh();
-    return moving(now);
+    return true;
 }
 
 void CatView::refresh() {
@@ -626,7 +660,9 @@ QImage CatView::spriteImage(bool& smooth) {
 }
 
 void CatView::paintSprite(QPainter& p, const QRectF& square, double now) {
-    const double lean = m_gaze.value(now);
+    m_paintedLeanStep = leanStep(now);
+    m_paintedBreathLevel = breathLevel(now);
+    const double lean = m_paintedLeanStep / 7.0;
     const QPointF bottom(square.center().x(), square.bottom());
     p.save();
     p.translate(lean * 4, 0);

@@ -98,6 +98,9 @@ private:
     void kick();
     bool frame();
     bool moving(double now) const;
+    bool movingBesidesGaze(double now) const;
+    int leanStep(double now) const;
+    void scheduleGazeStep();
     void refresh();
     void armBreathTimer();
     int breathLevel(double now) const;
@@ -129,6 +132,10 @@ private:
     AnimatedValue m_breath;
     AnimatedValue m_bounce;
     AnimatedValue m_gaze;
+    // What the last paint drew of the gaze and the breath: a frame that would draw the
+    // same is skipped, so following a moving pointer repaints a few times, not 60 a second.
+    int m_paintedLeanStep = 0;
+    int m_paintedBreathLevel = -1;
     AnimatedValue m_reactRot;
     AnimatedValue m_reactX;
     AnimatedValue m_reactY;
@@ -141,6 +148,8 @@ private:
 
     std::optional<QPointF> m_pressOrigin;
     Timer m_breathTimer;
+    // While only the gaze moves, a single timer wakes the view when the drawn lean changes.
+    Timer m_gazeTimer;
 
     // Caches, so that a frame allocates nothing.
     QString m_stillCharacter;

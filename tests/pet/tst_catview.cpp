@@ -381,7 +381,8 @@ private Q_SLOTS:
         f.view.stillImage = [](const QString&, Mood) { return solidImage(Qt::green, 12); };
         f.show();
         f.state.setGaze(1);
-        QVERIFY(f.view.isAnimating());
+        // The lean wakes the view step by step; it needs no 60 Hz clock of its own.
+        QVERIFY(!f.view.isAnimating());
         f.run(2.0);
         QCOMPARE(f.view.gaze(), 1.0);
         QVERIFY(!f.view.isAnimating());
