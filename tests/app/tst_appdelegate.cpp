@@ -1,38 +1,17 @@
 // SPDX-License-Identifier: MIT
-#include "app/appdelegate.h"
-#include "characters/characters.h"
-#include "platform/fake/fakeplatform.h"
+#include "fakeapp.h"
 #include "platform/pointstring.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestAppDelegate : public QObject {
     Q_OBJECT
 
 private:
-    struct Fixture {
-        FakePlatform fake;
-        Characters characters{&fake.settings};
-        FakePetWindow* window = nullptr;
-        QTemporaryDir dir;
-        std::unique_ptr<AppDelegate> delegate;
-
+    struct Fixture : FakeApp {
         explicit Fixture(const QList<ScreenInfo>& screens = {}) {
             if (!screens.isEmpty())
                 fake.screens.list = screens;
-            fake.install();
-        }
-        AppDelegate& make() {
-            delegate = std::make_unique<AppDelegate>(
-                fake.platform(), characters,
-                [this](AppDelegate&) {
-                    auto w = std::make_unique<FakePetWindow>();
-                    window = w.get();
-                    return w;
-                },
-                dir.filePath(QStringLiteral("lock")));
-            return *delegate;
         }
     };
 

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
 // How the controller drives the roamer and the cursor reactor.
-#include "app/appdelegate.h"
-#include "characters/characters.h"
-#include "platform/fake/fakeplatform.h"
+#include "fakeapp.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -12,28 +9,14 @@ namespace {
 const QString modeKey = QStringLiteral("quib.me.cursorMode");
 const QString roamKey = QStringLiteral("quib.keepRoaming");
 
-struct App {
+struct App : FakeApp {
     explicit App(const QVariant& storedMode = {}, bool keepRoaming = true) {
         qunsetenv("QUIB_FAST");
         if (storedMode.isValid())
             fake.settings.setValue(modeKey, storedMode);
         fake.settings.setValue(roamKey, keepRoaming);
-        fake.install();
-        delegate = std::make_unique<AppDelegate>(
-            fake.platform(), characters,
-            [this](AppDelegate&) {
-                auto w = std::make_unique<FakePetWindow>();
-                window = w.get();
-                return w;
-            },
-            dir.filePath(QStringLiteral("lock")));
-        delegate->applicationDidFinishLaunching();
+        make().applicationDidFinishLaunching();
     }
-    FakePlatform fake;
-    Characters characters{&fake.settings};
-    QTemporaryDir dir;
-    FakePetWindow* window = nullptr;
-    std::unique_ptr<AppDelegate> delegate;
 };
 
 } // namespace

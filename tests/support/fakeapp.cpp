@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+#include "fakeapp.h"
+
+AppDelegate& FakeApp::make() {
+    delegate = std::make_unique<AppDelegate>(
+        fake.platform(), characters,
+        [this](AppDelegate&) {
+            auto w = std::make_unique<FakePetWindow>();
+            window = w.get();
+            return w;
+        },
+        dir.filePath(QStringLiteral("lock")));
+    return *delegate;
+}
