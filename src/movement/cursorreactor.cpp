@@ -16,6 +16,12 @@ double length(QPointF v) {
     return std::hypot(v.x(), v.y());
 }
 
+// The gaze is a slow spring: ten fresh locations a second are all it can show. A chase
+// steers by the pointer on every step, so it hears from it more often.
+double reportInterval(CursorMode mode) {
+    return mode == CursorMode::neutral ? 0.1 : 1.0 / 30;
+}
+
 } // namespace
 
 CursorReactor::CursorReactor(PetWindow& panel, PetState& state, std::function<bool()> isEnabled,
@@ -42,6 +48,7 @@ void CursorReactor::start() {
         return;
     m_monitoring = true;
     connect(m_platform.pointer, &Pointer::moved, this, &CursorReactor::onMouse);
+    m_platform.pointer->setReportInterval(reportInterval(m_mode));
     m_platform.pointer->setMonitoring(true);
 }
 
@@ -59,6 +66,8 @@ void CursorReactor::setMode(CursorMode mode) {
     if (mode == m_mode)
         return;
     m_mode = mode;
+    if (m_monitoring)
+        m_platform.pointer->setReportInterval(reportInterval(mode));
     if (mode == CursorMode::neutral)
         m_state.setGaze(0);
     ensureRunning();

@@ -37,6 +37,9 @@ constexpr double bounceY = 0.94;
 
 const Spring bounceSpring(0.26, 0.5);
 const Spring gazeSpring(0.45, 0.7);
+// Longer than the pointer's longest pause between two reports of a moving pointer, so a
+// stream of them paints the gaze.
+constexpr double gazeAimPause = 0.15;
 const Spring bubbleSpring(0.3, 0.7);
 const Spring settleSpring(0.3, 0.6);
 
@@ -296,19 +299,22 @@ void CatView::gazeChanged() {
     m_gaze.springTo(m_state.gazeLean(), gazeSpring, m_scheduler.now());
     if (m_clock.isRunning())
         return;
-    scheduleGazeStep();
+    // A moving pointer re-aims the gaze twenty-odd times a second: the picture follows at
+    // that pace, and the view wakes itself only once the pointer rests.
+    scheduleGazeStep(gazeAimPause);
 }
 
-void CatView::scheduleGazeStep() {
+void CatView::scheduleGazeStep(double notBefore) {
     // Find, at the frame clock's pace, when the spring next changes the drawn lean and sleep
     // until then: a pointer moving past the pet costs a repaint per step, not 60 a second.
     const double now = m_scheduler.now();
     m_gazeTimer.reset();
     if (leanStep(now) != m_paintedLeanStep)
-        refresh();
+        paintNow();
     // Look a quarter of a second ahead at most; a spring still moving then is looked at again.
-    constexpr int horizon = 15;
-    for (int k = 1; k <= horizon && m_gaze.isMoving(now + (k - 1) / 60.0); ++k) {
+    const int first = std::max(1, static_cast<int>(std::ceil(notBefore * 60)));
+    const int horizon = first + 14;
+    for (int k = first; k <= horizon && m_gaze.isMoving(now + (k - 1) / 60.0); ++k) {
         const double t = now + k / 60.0;
         if (leanStep(t) != m_paintedLeanStep || k == horizon) {
             m_gazeTimer = m_scheduler.after(t - now, [this] { scheduleGazeStep(); });
@@ -546,6 +552,14 @@ void CatView::refresh() {
     update();
 }
 
+void CatView::paintNow() {
+    // A view that woke itself for one picture draws it at once: a posted update would cost
+    // the event loop another turn.
+    if (m_shapeMask)
+        updateShapeMask();
+    repaint();
+}
+
 double CatView::squareHeightInPixels() const {
     return petSize * devicePixelRatioF();
 }
@@ -570,7 +584,7 @@ void CatView::armBreathTimer() {
             next = std::min(next, *t);
     m_breathTimer = m_scheduler.after(next - now + 1e-3, [this] {
         if (!m_clock.isRunning())
-            refresh();
+            paintNow();
         armBreathTimer();
     });
 }

@@ -100,8 +100,9 @@ private:
     bool moving(double now) const;
     bool movingBesidesGaze(double now) const;
     int leanStep(double now) const;
-    void scheduleGazeStep();
+    void scheduleGazeStep(double notBefore = 0);
     void refresh();
+    void paintNow();
     void armBreathTimer();
     int breathLevel(double now) const;
     double squareHeightInPixels() const;

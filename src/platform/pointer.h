@@ -13,6 +13,9 @@ public:
     // Global motion over any application's windows is reported through moved() only while
     // monitoring is on, so an idle pet costs nothing.
     virtual void setMonitoring(bool on) = 0;
+    // While the pointer keeps moving, reports come at most once per `seconds`: each one
+    // costs a wake-up, and a gaze needs fewer than a chase.
+    virtual void setReportInterval(double seconds) = 0;
 
 Q_SIGNALS:
     void moved(QPointF location);

@@ -4,6 +4,27 @@
 #include <QTimer>
 
 #include <cmath>
+#include <vector>
+
+// Timers whose handles went inside an action. They are freed once no action runs: freeing
+// a timer under its own action would free the action, and deleteLater() would cost the
+// event loop a wake-up for each of the view's self-timed pictures.
+struct TimerScheduler::Spent {
+    int running = 0;
+    std::vector<QTimer*> timers;
+
+    void freeIfIdle() {
+        if (running > 0)
+            return;
+        for (QTimer* timer : timers)
+            delete timer;
+        timers.clear();
+    }
+    ~Spent() {
+        for (QTimer* timer : timers)
+            delete timer;
+    }
+};
 
 namespace {
 
@@ -13,30 +34,45 @@ int toMilliseconds(double seconds) {
 
 class QTimerHandle : public TimerHandle {
 public:
-    QTimerHandle(double seconds, bool repeating, double tolerance, std::function<void()> action)
-        : m_timer(new QTimer) {
+    QTimerHandle(std::shared_ptr<TimerScheduler::Spent> spent, double seconds, bool repeating,
+                 double tolerance, std::function<void()> action)
+        : m_timer(new QTimer)
+        , m_spent(std::move(spent)) {
         m_timer->setSingleShot(!repeating);
         m_timer->setInterval(toMilliseconds(seconds));
         // Precise timers only where the caller cannot tolerate slack (frame ticks).
         m_timer->setTimerType(tolerance > 0 || seconds >= 1.0 ? Qt::CoarseTimer : Qt::PreciseTimer);
-        QObject::connect(m_timer, &QTimer::timeout, m_timer, std::move(action));
+        QObject::connect(m_timer, &QTimer::timeout, m_timer,
+                         [spent = m_spent, action = std::move(action)] {
+                             spent->freeIfIdle();
+                             ++spent->running;
+                             action();
+                             --spent->running;
+                         });
         m_timer->start();
     }
     ~QTimerHandle() override {
-        // The handle may die inside its own action: the action is freed later, not under it.
-        m_timer->stop();
-        m_timer->deleteLater();
+        if (m_spent->running > 0) {
+            m_timer->stop();
+            m_spent->timers.push_back(m_timer);
+        } else {
+            delete m_timer;
+        }
     }
 
 private:
     QTimer* m_timer;
+    std::shared_ptr<TimerScheduler::Spent> m_spent;
 };
 
 } // namespace
 
-TimerScheduler::TimerScheduler() {
+TimerScheduler::TimerScheduler()
+    : m_spent(std::make_shared<Spent>()) {
     m_clock.start();
 }
+
+TimerScheduler::~TimerScheduler() = default;
 
 double TimerScheduler::now() const {
     return static_cast<double>(m_clock.nsecsElapsed()) / 1e9;
@@ -47,11 +83,11 @@ QDateTime TimerScheduler::wallTime() const {
 }
 
 Timer TimerScheduler::after(double seconds, std::function<void()> action) {
-    return std::make_unique<QTimerHandle>(seconds, false, 0, std::move(action));
+    return std::make_unique<QTimerHandle>(m_spent, seconds, false, 0, std::move(action));
 }
 
 Timer TimerScheduler::every(double seconds, std::function<void()> action, double tolerance) {
-    return std::make_unique<QTimerHandle>(seconds, true, tolerance, std::move(action));
+    return std::make_unique<QTimerHandle>(m_spent, seconds, true, tolerance, std::move(action));
 }
 
 void TimerScheduler::afterGuarded(const QObject* guard, double seconds,

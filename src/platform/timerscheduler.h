@@ -5,10 +5,13 @@
 
 #include <QElapsedTimer>
 
+#include <memory>
+
 // The production scheduler: QTimer on the main event loop.
 class TimerScheduler : public Scheduler {
 public:
     TimerScheduler();
+    ~TimerScheduler() override;
 
     double now() const override;
     QDateTime wallTime() const override;
@@ -16,6 +19,9 @@ public:
     Timer every(double seconds, std::function<void()> action, double tolerance = 0) override;
     void afterGuarded(const QObject* guard, double seconds, std::function<void()> action) override;
 
+    struct Spent;
+
 private:
     QElapsedTimer m_clock;
+    std::shared_ptr<Spent> m_spent;
 };

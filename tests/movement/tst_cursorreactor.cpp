@@ -265,9 +265,17 @@ private Q_SLOTS:
         QVERIFY(pet.window.moves > moves);
     }
 
-    void monitorLivesWithTheReactor() {
+    void monitorLivesWithTheReactorAndPacesItsReportsByMode() {
         Pet pet;
         QVERIFY(pet.fake.pointer.monitoring);
+        // A gaze is content with a few reports a second; every chase asks for more.
+        QCOMPARE(pet.fake.pointer.reportInterval, 0.1);
+        for (CursorMode mode : {CursorMode::attract, CursorMode::push, CursorMode::chipkoo}) {
+            pet.state.setCursorMode(mode);
+            QCOMPARE(pet.fake.pointer.reportInterval, 1.0 / 30);
+        }
+        pet.state.setCursorMode(CursorMode::neutral);
+        QCOMPARE(pet.fake.pointer.reportInterval, 0.1);
         pet.reactor.reset();
         QVERIFY(!pet.fake.pointer.monitoring);
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/x11pointer.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -42,6 +43,32 @@ private Q_SLOTS:
         moved.clear();
         moveTo(500, 500, 5, 5);
         QVERIFY(!moved.wait(300));
+    }
+
+    void aStreamOfMotionCostsAFewReportsEndingWhereThePointerStops() {
+        X11Pointer pointer;
+        pointer.setReportInterval(0.05);
+        pointer.setMonitoring(true);
+        QSignalSpy moved(&pointer, &Pointer::moved);
+        // Forty small moves a few milliseconds apart, sent while the event loop runs.
+        QStringList steps{QStringLiteral("mousemove"), QStringLiteral("100"),
+                          QStringLiteral("100")};
+        for (int i = 0; i < 40; ++i)
+            steps << QStringLiteral("mousemove_relative") << QStringLiteral("--")
+                  << QStringLiteral("5") << QStringLiteral("2") << QStringLiteral("sleep")
+                  << QStringLiteral("0.005");
+        QProcess mouse;
+        QElapsedTimer sent;
+        sent.start();
+        mouse.start(QStringLiteral("xdotool"), steps);
+        QTRY_COMPARE_WITH_TIMEOUT(mouse.state(), QProcess::NotRunning, 10000);
+        const qint64 spentMs = sent.elapsed();
+        const QRect primary = QGuiApplication::primaryScreen()->geometry();
+        const QPointF stop(300, primary.height() - 180);
+        QTRY_VERIFY(!moved.isEmpty() && moved.last().first().toPointF() == stop);
+        // About one report per interval of motion, plus the first and the last.
+        QVERIFY2(moved.count() <= spentMs / 50 + 3,
+                 qPrintable(QStringLiteral("%1 reports in %2 ms").arg(moved.count()).arg(spentMs)));
     }
 };
 

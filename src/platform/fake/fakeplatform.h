@@ -51,6 +51,7 @@ class FakePointer : public Pointer {
 public:
     QPointF location() const override { return where; }
     void setMonitoring(bool on) override { monitoring = on; }
+    void setReportInterval(double seconds) override { reportInterval = seconds; }
     // Moves the pointer; reports it when monitoring is on.
     void moveTo(QPointF point) {
         where = point;
@@ -59,6 +60,7 @@ public:
     }
     QPointF where;
     bool monitoring = false;
+    double reportInterval = 0;
 };
 
 class FakeBrowserTabs : public BrowserTabs {

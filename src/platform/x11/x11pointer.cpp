@@ -7,11 +7,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTimerEvent>
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 X11Pointer::X11Pointer(QObject* parent)
@@ -31,14 +33,25 @@ QPointF X11Pointer::location() const {
     return GlobalSpace::pointFromQt(QCursor::pos(), geometry.y() + geometry.height());
 }
 
+void X11Pointer::setReportInterval(double seconds) {
+    m_intervalMs = std::max(1, static_cast<int>(std::lround(seconds * 1000)));
+    if (m_pause.isActive())
+        m_pause.start(m_intervalMs, Qt::CoarseTimer, this);
+}
+
 void X11Pointer::setMonitoring(bool on) {
     if (on == m_monitoring)
         return;
     m_monitoring = on;
     if (on && !m_connection && !connectToServer())
         return;
-    if (!m_broken)
-        selectRawMotion(on);
+    if (m_broken)
+        return;
+    if (!on) {
+        resume();
+        m_reported = QPointF(qQNaN(), qQNaN());
+    }
+    selectRawMotion(on);
 }
 
 bool X11Pointer::connectToServer() {
@@ -89,7 +102,7 @@ void X11Pointer::selectRawMotion(bool on) {
     readEvents();
 }
 
-void X11Pointer::readEvents() {
+bool X11Pointer::drainMotion() {
     bool sawMotion = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
         if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
@@ -101,29 +114,88 @@ void X11Pointer::readEvents() {
     }
     if (xcb_connection_has_error(m_connection)) {
         m_broken = true;
+        m_query.reset();
+        m_pause.stop();
         m_notifier->setEnabled(false);
-        return;
+        return false;
     }
-    // One report per wake-up: a burst of raw events costs one location read.
-    if (sawMotion && m_monitoring)
-        Q_EMIT moved(reportedLocation());
+    return sawMotion && m_monitoring;
 }
 
-QPointF X11Pointer::reportedLocation() const {
-    // Asking on our own connection spares Qt's event thread a wake-up per report. Its root
-    // coordinates are device pixels, which are Qt's points only when nothing is scaled.
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return {};
+void X11Pointer::readEvents() {
+    if (!drainMotion())
+        return;
+    // The first motion after a still spell is answered at once.
+    const auto asked = askLocation();
+    report(asked ? *asked : location());
+    // Then the socket is left alone: each end of a pause reads what came meanwhile in one go.
+    m_notifier->setEnabled(false);
+    m_pause.start(m_intervalMs, Qt::CoarseTimer, this);
+}
+
+void X11Pointer::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != m_pause.timerId()) {
+        Pointer::timerEvent(event);
+        return;
+    }
+    // While the pointer keeps moving, each pause's end reports the location asked for at the
+    // previous one, which has arrived by now, and asks again: one wake-up per pause, no wait.
+    if (m_query) {
+        const unsigned int query = *m_query;
+        m_query.reset();
+        const auto answered = answer(query);
+        report(answered ? *answered : location());
+    }
+    if (!drainMotion()) {
+        resume();
+        return;
+    }
+    if (unscaled()) {
+        m_query = xcb_query_pointer(m_connection, m_root).sequence;
+        xcb_flush(m_connection);
+    } else {
+        report(location());
+    }
+}
+
+void X11Pointer::resume() {
+    m_pause.stop();
+    if (m_query) {
+        xcb_discard_reply(m_connection, *m_query);
+        m_query.reset();
+    }
+    m_notifier->setEnabled(true);
+}
+
+void X11Pointer::report(QPointF location) {
+    if (location == m_reported)
+        return;
+    m_reported = location;
+    Q_EMIT moved(location);
+}
+
+bool X11Pointer::unscaled() {
+    // The server's root coordinates are device pixels, which are Qt's points only when
+    // nothing is scaled; otherwise Qt converts.
     const auto screens = QGuiApplication::screens();
-    const bool unscaled = std::all_of(screens.begin(), screens.end(),
-                                      [](const QScreen* s) { return s->devicePixelRatio() == 1; });
-    if (!unscaled)
-        return location();
-    auto* reply =
-        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr);
-    if (!reply)
-        return location();
+    return std::all_of(screens.begin(), screens.end(),
+                       [](const QScreen* s) { return s->devicePixelRatio() == 1; });
+}
+
+std::optional<QPointF> X11Pointer::askLocation() {
+    if (!unscaled())
+        return std::nullopt;
+    // Asking on our own connection spares Qt's event thread a wake-up per report.
+    return answer(xcb_query_pointer(m_connection, m_root).sequence);
+}
+
+std::optional<QPointF> X11Pointer::answer(unsigned int query) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    auto* reply = xcb_query_pointer_reply(m_connection, xcb_query_pointer_cookie_t{query}, nullptr);
+    if (!reply || !primary) {
+        std::free(reply);
+        return std::nullopt;
+    }
     const QPoint root(reply->root_x, reply->root_y);
     std::free(reply);
     const QRect geometry = primary->geometry();

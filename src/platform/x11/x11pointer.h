@@ -3,14 +3,20 @@
 
 #include "platform/pointer.h"
 
+#include <QBasicTimer>
+#include <QtNumeric>
+
 #include <cstdint>
+#include <optional>
 
 class QSocketNotifier;
 struct xcb_connection_t;
 
 // The pointer on X11. Motion over any application's windows comes from XInput2 raw motion
 // selected on the root window of a connection of our own, read only when its socket has
-// data: nothing polls, and while monitoring is off the server sends nothing.
+// data: nothing polls, and while monitoring is off the server sends nothing. After each
+// report the socket is left alone for the report interval, so a fast mouse's stream (up to
+// a thousand events a second) wakes the process a few times a second, not once per event.
 class X11Pointer : public Pointer {
     Q_OBJECT
 public:
@@ -19,12 +25,21 @@ public:
 
     QPointF location() const override;
     void setMonitoring(bool on) override;
+    void setReportInterval(double seconds) override;
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     bool connectToServer();
     void selectRawMotion(bool on);
+    bool drainMotion();
     void readEvents();
-    QPointF reportedLocation() const;
+    void resume();
+    void report(QPointF location);
+    static bool unscaled();
+    std::optional<QPointF> askLocation();
+    std::optional<QPointF> answer(unsigned int query);
 
     xcb_connection_t* m_connection = nullptr;
     std::uint32_t m_root = 0;
@@ -32,4 +47,9 @@ private:
     bool m_broken = false;
     bool m_monitoring = false;
     QSocketNotifier* m_notifier = nullptr;
+    QBasicTimer m_pause;
+    int m_intervalMs = 33;
+    // The location asked for at the last pause's end, not read yet.
+    std::optional<unsigned int> m_query;
+    QPointF m_reported{qQNaN(), qQNaN()};
 };
