@@ -1,10 +1,16 @@
 # SPDX-License-Identifier: MIT
-# tamsel_add_test(<area> <name> [X11] [LIBS ...])
+# tamsel_add_test(<area> <name> [X11 | DUALHEAD] [LIBS ...])
 # Builds tests/<area>/tst_<name>.cpp against tamsel_core and registers it with CTest in a
 # private HOME and XDG folders, an English locale and the offscreen platform. X11 tests run
-# on the real xcb platform, under the Xvfb session that scripts/run-tests starts.
+# on the real xcb platform, under the Xvfb session that scripts/run-tests starts; DUALHEAD
+# tests on an X server of their own with two monitors (scripts/with-dualhead).
 function(tamsel_add_test area name)
-  cmake_parse_arguments(ARG "X11" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "X11;DUALHEAD" "" "LIBS" ${ARGN})
+  set(wrapper)
+  if(ARG_DUALHEAD)
+    set(ARG_X11 ON)
+    set(wrapper ${CMAKE_SOURCE_DIR}/scripts/with-dualhead)
+  endif()
   set(target tst_${area}_${name})
   add_executable(${target} ${CMAKE_CURRENT_SOURCE_DIR}/tst_${name}.cpp)
   target_link_libraries(${target} PRIVATE tamsel_core tamsel_testsupport Qt6::Test tamsel_warnings
@@ -18,7 +24,7 @@ function(tamsel_add_test area name)
     LANG=en_US.UTF-8 LC_ALL=C.UTF-8 TZ=UTC
     TAMSEL_RESOURCES=${TAMSEL_BUILD_RESOURCES_DIR}
     $<IF:$<BOOL:${ARG_X11}>,QT_QPA_PLATFORM=xcb,QT_QPA_PLATFORM=offscreen>
-    ${CMAKE_SOURCE_DIR}/cmake/fresh-home ${home} $<TARGET_FILE:${target}>)
+    ${CMAKE_SOURCE_DIR}/cmake/fresh-home ${home} ${wrapper} $<TARGET_FILE:${target}>)
   if(ARG_X11)
     set_tests_properties(${area}/${name} PROPERTIES LABELS "x11" RESOURCE_LOCK xdisplay)
   else()

@@ -44,22 +44,13 @@ private Q_SLOTS:
                              available.height());
         QVERIFY2(visible.contains(QRectF(origin, QSizeF(130, 92))), qPrintable(saved.captured(1)));
 
-        // The window really is there, and the origin is stored for the next launch.
-        const QString id = runTool(QStringLiteral("xdotool"),
-                                   {QStringLiteral("search"), QStringLiteral("--classname"),
-                                    QStringLiteral("^tamsel$")})
-                               .section(QLatin1Char('\n'), 0, 0);
-        QVERIFY(!id.isEmpty());
-        const QString info = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-        const auto x =
-            QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(info);
-        const auto y =
-            QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(info);
-        QVERIFY2(x.hasMatch() && y.hasMatch(), qPrintable(info));
-        // Windows sit on whole pixels.
-        QVERIFY2(std::abs(x.captured(1).toDouble() - origin.x()) <= 1, qPrintable(info));
-        QVERIFY2(std::abs(y.captured(1).toDouble() - (bottom - origin.y() - 92)) <= 1,
-                 qPrintable(info));
+        // The window really is there (windows sit on whole pixels), and the origin is stored
+        // for the next launch.
+        const auto window = petWindowPosition();
+        QVERIFY(window);
+        QVERIFY2(std::abs(window->x() - origin.x()) <= 1, qPrintable(saved.captured(1)));
+        QVERIFY2(std::abs(window->y() - (bottom - origin.y() - 92)) <= 1,
+                 qPrintable(saved.captured(1)));
         QTRY_COMPARE_WITH_TIMEOUT(
             QSettingsStore().value(QStringLiteral("tamsel.petOrigin")).toString(),
             saved.captured(1), 5000);

@@ -70,3 +70,20 @@ QString runTool(const QString& program, const QStringList& args, int timeoutMs) 
         p.kill();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
+
+std::optional<QPoint> petWindowPosition() {
+    const QString id =
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--classname"),
+                                            QStringLiteral("^tamsel$")})
+            .section(QLatin1Char('\n'), 0, 0);
+    if (id.isEmpty())
+        return std::nullopt;
+    const QString info = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    const auto x =
+        QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(info);
+    const auto y =
+        QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(info);
+    if (!x.hasMatch() || !y.hasMatch())
+        return std::nullopt;
+    return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+}

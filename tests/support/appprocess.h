@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <optional>
 
 // The real tamsel binary started for an end-to-end test, with its trace switched on and its
 // standard error collected line by line.
@@ -35,3 +38,5 @@ private:
 
 // Runs a command to completion and returns its standard output, trimmed.
 QString runTool(const QString& program, const QStringList& args, int timeoutMs = 5000);
+// Where the pet's panel window is on the X server: its top-left corner in pixels, y down.
+std::optional<QPoint> petWindowPosition();
