@@ -5,12 +5,13 @@
 # exit, dualhead_stop.
 #   DUMMY0, primary: 1920 x 1080 at (0, 0)
 #   DUMMY1:          1280 x 1024 at (1920, 200), its bottom 144 pixels below the primary's
-dualhead_pids=()
+# shellcheck source=xsession.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 dualhead_dir=
 
 dualhead_start() {
-  local n=120 i
-  while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
+  local n i
+  n=$(xsession_free_display 120)
   dualhead_dir=$(mktemp -d)
   cat >"$dualhead_dir/xorg.conf" <<'CONF'
 Section "ServerFlags"
@@ -43,7 +44,7 @@ CONF
   fi
   "${as[@]}" /usr/lib/xorg/Xorg ":$n" -config "$dualhead_dir/xorg.conf" \
     -logfile "$dualhead_dir/xorg.log" -noreset -nolisten tcp >/dev/null 2>&1 &
-  dualhead_pids+=($!)
+  xsession_pids+=($!)
   export DISPLAY=":$n"
   for i in $(seq 1 100); do
     xrandr --query >/dev/null 2>&1 && break
@@ -58,19 +59,11 @@ CONF
     xrandr --output "$output" --mode "tamsel${w}x${h}" --pos "${x}x${y}"
   done
   xrandr --output DUMMY0 --primary
-  openbox --sm-disable >/dev/null 2>&1 &
-  dualhead_pids+=($!)
-  for i in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-  done
+  xsession_window_manager
 }
 
 dualhead_stop() {
-  local p
-  for p in "${dualhead_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${dualhead_pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  dualhead_pids=()
+  xsession_stop
   [ -n "$dualhead_dir" ] && rm -rf "$dualhead_dir"
   dualhead_dir=
 }

@@ -4,29 +4,40 @@
 # exit, xsession_stop. Set XSESSION_COMPOSITOR=0 to leave out picom.
 xsession_pids=()
 
-xsession_start() {
-  local n=90
+# The first display number from $1 on that no server holds.
+xsession_free_display() {
+  local n=$1
   while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 "${XSESSION_SIZE:-1920x1080}x24" -nolisten tcp +extension RANDR \
-    +extension XInputExtension >/dev/null 2>&1 &
-  xsession_pids+=($!)
-  export DISPLAY=":$n"
+  echo "$n"
+}
+
+# Starts openbox on $DISPLAY and waits until it owns the screen.
+xsession_window_manager() {
   local i
-  for i in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.05
-  done
   openbox --sm-disable >/dev/null 2>&1 &
   xsession_pids+=($!)
-  if [ "${XSESSION_COMPOSITOR:-1}" = 1 ]; then
-    picom --backend xrender --no-fading-openclose >/dev/null 2>&1 &
-    xsession_pids+=($!)
-  fi
-  # Wait until the window manager owns the screen.
   for i in $(seq 1 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
   done
+}
+
+xsession_start() {
+  local n i
+  n=$(xsession_free_display 90)
+  Xvfb ":$n" -screen 0 "${XSESSION_SIZE:-1920x1080}x24" -nolisten tcp +extension RANDR \
+    +extension XInputExtension >/dev/null 2>&1 &
+  xsession_pids+=($!)
+  export DISPLAY=":$n"
+  for i in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  xsession_window_manager
+  if [ "${XSESSION_COMPOSITOR:-1}" = 1 ]; then
+    picom --backend xrender --no-fading-openclose >/dev/null 2>&1 &
+    xsession_pids+=($!)
+  fi
 }
 
 xsession_stop() {

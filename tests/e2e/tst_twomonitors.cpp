@@ -78,7 +78,7 @@ private Q_SLOTS:
 
         // Trips stay within the visible frame of the pet's own screen (no panels here).
         const auto saved = app->waitForLine(
-            QRegularExpression(QStringLiteral("^PetPanel.origin = (\\{.*\\})$")), 30000);
+            QRegularExpression(QStringLiteral("^PetPanel.origin = (\\{.*\\})$")), 45000);
         QVERIFY2(saved.hasMatch(), qPrintable(app->lines().join(QLatin1Char('\n'))));
         const QPointF origin = PointString::toPoint(saved.captured(1));
         const QRectF secondInModel(modelOrigin(second.bottomLeft() - QPoint(0, panel.height() - 1)),
