@@ -299,8 +299,8 @@ void CatView::gazeChanged() {
     m_gaze.springTo(m_state.gazeLean(), gazeSpring, m_scheduler.now());
     if (m_clock.isRunning())
         return;
-    // A moving pointer re-aims the gaze twenty-odd times a second: the picture follows at
-    // that pace, and the view wakes itself only once the pointer rests.
+    // A moving pointer re-aims the gaze with each report: the picture follows at that pace,
+    // and the view wakes itself only once the pointer rests.
     scheduleGazeStep(gazeAimPause);
 }
 
