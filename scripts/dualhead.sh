@@ -46,7 +46,7 @@ CONF
     -logfile "$dualhead_dir/xorg.log" -noreset -nolisten tcp >/dev/null 2>&1 &
   xsession_pids+=($!)
   export DISPLAY=":$n"
-  for i in $(seq 1 100); do
+  for i in $(seq 1 400); do
     xrandr --query >/dev/null 2>&1 && break
     sleep 0.05
   done

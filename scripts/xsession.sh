@@ -11,12 +11,13 @@ xsession_free_display() {
   echo "$n"
 }
 
-# Starts openbox on $DISPLAY and waits until it owns the screen.
+# Starts openbox on $DISPLAY and waits until it owns the screen (up to 20 s on a busy
+# machine).
 xsession_window_manager() {
   local i
   openbox --sm-disable >/dev/null 2>&1 &
   xsession_pids+=($!)
-  for i in $(seq 1 100); do
+  for i in $(seq 1 400); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
   done
@@ -29,7 +30,7 @@ xsession_start() {
     +extension XInputExtension >/dev/null 2>&1 &
   xsession_pids+=($!)
   export DISPLAY=":$n"
-  for i in $(seq 1 100); do
+  for i in $(seq 1 400); do
     xdpyinfo >/dev/null 2>&1 && break
     sleep 0.05
   done

@@ -194,19 +194,28 @@ void Roamer::offScreenPeek() {
     const bool right = rect->center().x() < frame.x();
     // 22 points of the panel stay on the screen.
     const QPointF target(right ? rect->right() - 22 : rect->left() - width + 22, frame.y());
-    glide(target, glideLength(frame.topLeft(), target), right ? 0.7 : -0.7, [this, right, width] {
-        const auto back = vf();
-        if (!back)
-            return;
-        const double wait = m_platform.random->uniform(1.3, 2.2);
-        m_peekTimer = m_platform.scheduler->after(wait, [this, right, width, back] {
-            if (m_dragging || m_calmMode)
-                return;
-            const double x = right ? back->right() - width - 18 : back->left() + 18;
-            glide(QPointF(x, m_panel.frame().y()), 0.7, right ? -0.4 : 0.4,
-                  [this] { m_state.settle(); });
-        });
-    });
+    const QRectF home = *rect;
+    glide(target, glideLength(frame.topLeft(), target), right ? 0.7 : -0.7,
+          [this, right, width, home] {
+              const double wait = m_platform.random->uniform(1.3, 2.2);
+              m_peekTimer = m_platform.scheduler->after(
+                  wait, [this, right, width, home] { returnFromPeek(right, width, home); });
+          });
+}
+
+void Roamer::returnFromPeek(bool right, double width, const QRectF& home) {
+    if (m_dragging || m_calmMode)
+        return;
+    // Back onto the screen it peeked from: at an edge shared with another monitor the peek
+    // ends mostly on that one. If its screen went meanwhile, onto the screen it is on now.
+    const auto screens = m_platform.screens->screens();
+    const bool homeKept = std::any_of(screens.begin(), screens.end(),
+                                      [&](const ScreenInfo& s) { return s.visibleFrame == home; });
+    const auto back = homeKept ? std::optional(home) : vf();
+    if (!back)
+        return;
+    const double x = right ? back->right() - width - 18 : back->left() + 18;
+    glide(QPointF(x, m_panel.frame().y()), 0.7, right ? -0.4 : 0.4, [this] { m_state.settle(); });
 }
 
 void Roamer::glide(QPointF target, double duration, double lean, std::function<void()> then) {

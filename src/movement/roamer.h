@@ -56,6 +56,7 @@ private:
     void wander();
     void edgeCling();
     void offScreenPeek();
+    void returnFromPeek(bool right, double width, const QRectF& home);
 
     PetWindow& m_panel;
     PetState& m_state;

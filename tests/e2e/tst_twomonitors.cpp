@@ -77,8 +77,18 @@ private Q_SLOTS:
         QTRY_COMPARE(petWindowPosition(), std::optional(QPoint(2500, 600)));
 
         // Trips stay within the visible frame of the pet's own screen (no panels here).
-        const auto saved = app->waitForLine(
-            QRegularExpression(QStringLiteral("^PetPanel.origin = (\\{.*\\})$")), 45000);
+        const QRegularExpression savedLine(QStringLiteral("^PetPanel.origin = (\\{.*\\})$"));
+        const auto trip =
+            app->waitForLine(QRegularExpression(QStringLiteral("^Roamer.trip = (\\w+)$")), 30000);
+        QVERIFY2(trip.hasMatch(), qPrintable(app->lines().join(QLatin1Char('\n'))));
+        if (trip.captured(1) == QStringLiteral("offScreenPeek")) {
+            // Its left edge borders the primary: the peek ends mostly over there, with 22
+            // points on its own screen, and comes back from there.
+            const auto peek = app->waitForLine(savedLine, 15000);
+            QVERIFY2(peek.hasMatch(), qPrintable(app->lines().join(QLatin1Char('\n'))));
+            QCOMPARE(PointString::toPoint(peek.captured(1)).x(), 1920.0 - 130 + 22);
+        }
+        const auto saved = app->waitForLine(savedLine, 15000);
         QVERIFY2(saved.hasMatch(), qPrintable(app->lines().join(QLatin1Char('\n'))));
         const QPointF origin = PointString::toPoint(saved.captured(1));
         const QRectF secondInModel(modelOrigin(second.bottomLeft() - QPoint(0, panel.height() - 1)),

@@ -237,6 +237,27 @@ private Q_SLOTS:
         QCOMPARE(pet.fake.settings.value(posKey).toString(), QStringLiteral("{18, 400}"));
     }
 
+    void peekAtAnEdgeSharedWithAnotherScreenReturnsToItsOwn_data() {
+        QTest::addColumn<bool>("unplugged");
+        QTest::addColumn<QPointF>("back");
+        QTest::newRow("screen kept") << false << QPointF(1440 + 18, 300);
+        QTest::newRow("screen unplugged during the wait") << true << QPointF(18, 300);
+    }
+    void peekAtAnEdgeSharedWithAnotherScreenReturnsToItsOwn() {
+        QFETCH(bool, unplugged);
+        QFETCH(QPointF, back);
+        Pet pet;
+        // On the second screen, whose left edge borders the main one.
+        pet.window.rect.moveTopLeft(QPointF(1600, 300));
+        pet.decide(9, {}, {0, 0});
+        // The peek ends with 22 points on its own screen and the rest on the main one.
+        QCOMPARE(pet.origin(), QPointF(1440 - 130 + 22, 300));
+        if (unplugged)
+            pet.fake.screens.list.removeLast();
+        pet.fake.scheduler.advance(1.3 + 0.7 + 0.05);
+        QCOMPARE(pet.origin(), back);
+    }
+
     void peekInterrupted_data() {
         QTest::addColumn<bool>("calm");
         QTest::addColumn<QPointF>("end");

@@ -42,9 +42,18 @@ void TestX11Workspace::reportsTheActiveApplication() {
         showX11Window(QStringLiteral("Start - Chromium"), QByteArray("chromium\0Chromium\0", 18));
     QVERIFY(QTest::qWaitForWindowExposed(second.get()));
     QVERIFY(QTest::qWaitForWindowExposed(browser.get()));
+    // The window manager may hand a new window the focus as it maps it: start from the
+    // second editor window in front, whatever happened on the way.
     QVERIFY(activateX11Window(*second));
+    QTRY_COMPARE(workspace->frontmostApplication(), std::optional(code));
+    // Its activation may still be on its way as an event.
+    QTest::qWait(300);
+    activated.clear();
+    QVERIFY(activateX11Window(*editor));
+    QTest::qWait(300);
+    QCOMPARE(activated.count(), 0);
     QVERIFY(activateX11Window(*browser));
-    QTRY_COMPARE(activated.count(), 2);
+    QTRY_COMPARE(activated.count(), 1);
     QCOMPARE(activated.last().first().value<RunningApplication>().bundleId,
              std::optional<QString>(QStringLiteral("chromium")));
 }
