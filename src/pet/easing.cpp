@@ -18,20 +18,12 @@ double Easing::bezier(double a, double b, double u) {
     return 3 * v * v * u * a + 3 * v * u * u * b + u * u * u;
 }
 
-double Easing::parameterForX(double x) const {
+double Easing::parameterFor(double a, double b, double value) {
+    // Both coordinates of these curves rise with the parameter, so bisection finds it.
     double lo = 0, hi = 1;
     for (int i = 0; i < bisections; ++i) {
         const double mid = (lo + hi) / 2;
-        (bezier(m_x1, m_x2, mid) < x ? lo : hi) = mid;
-    }
-    return (lo + hi) / 2;
-}
-
-double Easing::parameterForY(double y) const {
-    double lo = 0, hi = 1;
-    for (int i = 0; i < bisections; ++i) {
-        const double mid = (lo + hi) / 2;
-        (bezier(m_y1, m_y2, mid) < y ? lo : hi) = mid;
+        (bezier(a, b, mid) < value ? lo : hi) = mid;
     }
     return (lo + hi) / 2;
 }
@@ -41,7 +33,7 @@ double Easing::at(double progress) const {
         return 0;
     if (progress >= 1)
         return 1;
-    return bezier(m_y1, m_y2, parameterForX(progress));
+    return bezier(m_y1, m_y2, parameterFor(m_x1, m_x2, progress));
 }
 
 double Easing::progressFor(double fraction) const {
@@ -49,5 +41,5 @@ double Easing::progressFor(double fraction) const {
         return 0;
     if (fraction >= 1)
         return 1;
-    return bezier(m_x1, m_x2, parameterForY(fraction));
+    return bezier(m_x1, m_x2, parameterFor(m_y1, m_y2, fraction));
 }

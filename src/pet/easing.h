@@ -16,8 +16,8 @@ public:
 
 private:
     static double bezier(double a, double b, double u);
-    double parameterForX(double x) const;
-    double parameterForY(double y) const;
+    // The curve parameter at which the coordinate with control values a and b is `value`.
+    static double parameterFor(double a, double b, double value);
 
     double m_x1, m_y1, m_x2, m_y2;
 };

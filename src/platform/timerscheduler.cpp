@@ -21,8 +21,8 @@ struct TimerScheduler::Spent {
         timers.clear();
     }
     ~Spent() {
-        for (QTimer* timer : timers)
-            delete timer;
+        running = 0;
+        freeIfIdle();
     }
 };
 

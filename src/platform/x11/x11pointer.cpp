@@ -26,11 +26,15 @@ X11Pointer::~X11Pointer() {
 }
 
 QPointF X11Pointer::location() const {
+    return toGlobal(QCursor::pos());
+}
+
+QPointF X11Pointer::toGlobal(QPoint qtPoint) {
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)
         return {};
     const QRect geometry = primary->geometry();
-    return GlobalSpace::pointFromQt(QCursor::pos(), geometry.y() + geometry.height());
+    return GlobalSpace::pointFromQt(qtPoint, geometry.y() + geometry.height());
 }
 
 void X11Pointer::setReportInterval(double seconds) {
@@ -190,14 +194,10 @@ std::optional<QPointF> X11Pointer::askLocation() {
 }
 
 std::optional<QPointF> X11Pointer::answer(unsigned int query) {
-    const QScreen* primary = QGuiApplication::primaryScreen();
     auto* reply = xcb_query_pointer_reply(m_connection, xcb_query_pointer_cookie_t{query}, nullptr);
-    if (!reply || !primary) {
-        std::free(reply);
+    if (!reply)
         return std::nullopt;
-    }
     const QPoint root(reply->root_x, reply->root_y);
     std::free(reply);
-    const QRect geometry = primary->geometry();
-    return GlobalSpace::pointFromQt(root, geometry.y() + geometry.height());
+    return toGlobal(root);
 }

@@ -38,6 +38,7 @@ private:
     void resume();
     void report(QPointF location);
     static bool unscaled();
+    static QPointF toGlobal(QPoint qtPoint);
     std::optional<QPointF> askLocation();
     std::optional<QPointF> answer(unsigned int query);
 
