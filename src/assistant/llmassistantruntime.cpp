@@ -5,6 +5,7 @@
 #include "backend/backend.h"
 #include "backend/backendclient.h"
 #include "backend/backendendpoint.h"
+#include "backend/backendjson.h"
 #include "backend/backendsettings.h"
 #include "memory/memorystore.h"
 #include "platform/scheduler.h"
@@ -19,17 +20,6 @@
 namespace {
 
 constexpr double planTimeout = 20;
-
-// An optional text field: missing or null is none, any other non-text is a decoding error.
-bool readOptionalText(const QJsonObject& object, const QString& key, std::optional<QString>& into) {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return true;
-    if (!value.isString())
-        return false;
-    into = value.toString();
-    return true;
-}
 
 QString typeMismatch(const QString& key) {
     return QStringLiteral("the answer's \"%1\" has the wrong type").arg(key);
@@ -155,7 +145,7 @@ LLMAssistantRuntime::PostPlanResult LLMAssistantRuntime::decodeResponse(const QB
     for (const auto& [key, field] : {std::pair{QStringLiteral("action"), &response.plan.action},
                                      std::pair{QStringLiteral("risk"), &response.plan.risk},
                                      std::pair{QStringLiteral("text"), &response.plan.text}})
-        if (!readOptionalText(plan, key, *field))
+        if (!BackendJson::readOptionalText(plan, key, *field))
             return fail(typeMismatch(key));
 
     const QJsonValue argsValue = plan.value(QStringLiteral("args"));
@@ -168,7 +158,7 @@ LLMAssistantRuntime::PostPlanResult LLMAssistantRuntime::decodeResponse(const QB
                                          std::pair{QStringLiteral("app"), &parsed.app},
                                          std::pair{QStringLiteral("recipient"), &parsed.recipient},
                                          std::pair{QStringLiteral("body"), &parsed.body}})
-            if (!readOptionalText(args, key, *field))
+            if (!BackendJson::readOptionalText(args, key, *field))
                 return fail(typeMismatch(key));
         response.plan.args = parsed;
     }

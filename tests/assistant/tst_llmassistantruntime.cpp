@@ -4,13 +4,13 @@
 #include "backend/backendclient.h"
 #include "backend/backendsettings.h"
 #include "memory/memorystore.h"
+#include "messagecapture.h"
 #include "platform/fake/manualscheduler.h"
 #include "testbackend.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -23,22 +23,6 @@ const QString key = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJyb2xlIjoiYW5vbiJ9.cG
 const QString secret = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef");
 const QByteArray planPath = QByteArrayLiteral("/functions/v1/assistant-plan");
 const QString fallbackLine = QStringLiteral("; falling back to rule-based planner");
-
-struct Captured {
-    QStringList warnings;
-    QStringList all;
-};
-
-Captured& captured() {
-    static Captured messages;
-    return messages;
-}
-
-void captureMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    captured().all.append(message);
-    if (type == QtWarningMsg)
-        captured().warnings.append(message);
-}
 
 NibbetAssistantRequest requestFor(const QString& text) {
     return NibbetAssistantRequest{1,
@@ -85,13 +69,10 @@ private:
     QJsonObject sentBody(int index = 0) const {
         return QJsonDocument::fromJson(m_server->requests().at(index).body).object();
     }
-    bool traced(const QString& line) const { return captured().all.contains(line); }
+    bool traced(const QString& line) const { return MessageCapture::all().contains(line); }
 
 private Q_SLOTS:
-    void initTestCase() {
-        QLoggingCategory::setFilterRules(QStringLiteral("tamsel.trace=true"));
-        qInstallMessageHandler(captureMessage);
-    }
+    void initTestCase() { MessageCapture::install(); }
 
     void init() {
         m_server = std::make_unique<TestBackend>();
@@ -100,15 +81,13 @@ private Q_SLOTS:
         // The client still checks the process-wide settings before it sends.
         BackendSettings::install(m_settings);
         m_clock = std::make_unique<ManualScheduler>();
-        captured() = {};
+        MessageCapture::clear();
     }
 
     void cleanup() {
-        for (const QString& message : captured().all) {
-            QVERIFY2(!message.contains(key), qPrintable(message));
-            QVERIFY2(!message.contains(secret), qPrintable(message));
-            QVERIFY2(!message.contains(QLatin1String("SECRET-BODY-MARKER")), qPrintable(message));
-        }
+        const QString leak =
+            MessageCapture::firstContaining({key, secret, QStringLiteral("SECRET-BODY-MARKER")});
+        QVERIFY2(leak.isEmpty(), qPrintable(leak));
         m_server.reset();
     }
 
@@ -118,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests().size(), 0);
         QCOMPARE(plan.steps.first().kind(), NibbetAssistantPlan::Step::Kind::clarify);
         QCOMPARE(onlyText(plan), QStringLiteral("What should I help with?"));
-        QVERIFY(captured().warnings.isEmpty());
+        QVERIFY(MessageCapture::warnings().isEmpty());
         QVERIFY(traced(QStringLiteral("Planner.source = fallback")));
     }
 
@@ -243,10 +222,10 @@ private Q_SLOTS:
         QVERIFY(traced(fromBackend ? QStringLiteral("Planner.source = backend")
                                    : QStringLiteral("Planner.source = fallback")));
         if (logged.isEmpty()) {
-            QCOMPARE(captured().warnings, QStringList());
+            QCOMPARE(MessageCapture::warnings(), QStringList());
         } else {
-            QCOMPARE(captured().warnings.size(), 1);
-            const QString line = captured().warnings.first();
+            QCOMPARE(MessageCapture::warnings().size(), 1);
+            const QString line = MessageCapture::warnings().first();
             QVERIFY2(line.startsWith(QStringLiteral("Nibbet: assistant-plan failed (") + logged),
                      qPrintable(line));
             QVERIFY2(line.endsWith(fallbackLine), qPrintable(line));
@@ -351,10 +330,10 @@ private Q_SLOTS:
         auto planner = makePlanner(std::make_unique<BackendClient>(0.5, 0.5));
         const NibbetAssistantPlan plan = planWith(*planner, QStringLiteral("hello"));
         QVERIFY(onlyText(plan).startsWith(QLatin1String("I can safely plan")));
-        QCOMPARE(captured().warnings.size(), 1);
-        QVERIFY2(captured().warnings.first().startsWith(
+        QCOMPARE(MessageCapture::warnings().size(), 1);
+        QVERIFY2(MessageCapture::warnings().first().startsWith(
                      QStringLiteral("Nibbet: assistant-plan failed (") + logged),
-                 qPrintable(captured().warnings.first()));
+                 qPrintable(MessageCapture::warnings().first()));
     }
 
     void noBackendFallsBackAtOnce() {
@@ -363,8 +342,8 @@ private Q_SLOTS:
         const NibbetAssistantPlan plan = planWith(*planner, QStringLiteral("open Mail"));
         QCOMPARE(m_server->requests().size(), 0);
         QCOMPARE(plan.steps.first().command()->action, QStringLiteral("open_app"));
-        QCOMPARE(captured().warnings.size(), 1);
-        QVERIFY(captured().warnings.first().startsWith(
+        QCOMPARE(MessageCapture::warnings().size(), 1);
+        QVERIFY(MessageCapture::warnings().first().startsWith(
             QStringLiteral("Nibbet: assistant-plan failed (No backend configured")));
     }
 };

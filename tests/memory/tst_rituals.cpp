@@ -2,6 +2,7 @@
 #include "backend/backendsettings.h"
 #include "memory/memorystore.h"
 #include "memory/rituals.h"
+#include "messagecapture.h"
 #include "platform/fake/manualscheduler.h"
 #include "platform/fake/memorysettings.h"
 #include "testbackend.h"
@@ -78,7 +79,10 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() { MessageCapture::install(); }
+
     void init() {
+        MessageCapture::clear();
         m_server = std::make_unique<TestBackend>();
         QVERIFY(m_server->isListening());
         m_server->setFallback(answer(200, R"({"message":"hello"})"));
@@ -88,6 +92,11 @@ private Q_SLOTS:
         m_settings = MemorySettings();
         m_settings.setValue(QStringLiteral("quib.rituals.enabled"), true);
         m_said.clear();
+    }
+
+    void cleanup() {
+        const QString leak = MessageCapture::firstContaining({key, secret});
+        QVERIFY2(leak.isEmpty(), qPrintable(leak));
     }
 
     void launchInTheMorningChecksInOnceThatDay() {
@@ -104,6 +113,8 @@ private Q_SLOTS:
             settle(*rituals);
         }
         QCOMPARE(m_said, QStringList{QStringLiteral("Good morning!")});
+        QVERIFY(MessageCapture::all().contains(QStringLiteral("Rituals.enabled = true")));
+        QVERIFY(MessageCapture::all().contains(QStringLiteral("Rituals.fire = morning")));
         QCOMPARE(m_settings.value(QStringLiteral("quib.rituals.lastMorning")).toString(),
                  QStringLiteral("2026-2-1"));
         QCOMPARE(m_server->requests().size(), 1);
