@@ -3,8 +3,9 @@
 
 #include "backend/backendsettings.h"
 
-BackendRequest Backend::request(const QString& url, double timeout) {
-    const BackendSettings& settings = BackendSettings::current();
+namespace {
+
+BackendRequest build(const BackendSettings& settings, const QString& url, double timeout) {
     BackendRequest request;
     request.url = QUrl(url, QUrl::StrictMode);
     request.method = QByteArrayLiteral("POST");
@@ -17,10 +18,21 @@ BackendRequest Backend::request(const QString& url, double timeout) {
     return request;
 }
 
+} // namespace
+
+BackendRequest Backend::request(const QString& url, double timeout) {
+    return build(BackendSettings::current(), url, timeout);
+}
+
 QString Backend::endpointUrl(const BackendEndpoint& endpoint) {
     return BackendSettings::current().baseUrl() + endpoint.path;
 }
 
 BackendRequest Backend::request(const BackendEndpoint& endpoint) {
     return request(endpointUrl(endpoint), endpoint.timeout);
+}
+
+BackendRequest Backend::request(const BackendSettings& settings, const QString& url,
+                                double timeout) {
+    return build(settings, url, timeout);
 }
