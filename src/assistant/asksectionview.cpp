@@ -4,6 +4,7 @@
 #include "assistant/localactionrunner.h"
 #include "assistant/localidentity.h"
 #include "memory/memorystore.h"
+#include "memory/panelstyle.h"
 #include "platform/scheduler.h"
 
 #include <QFrame>
@@ -326,7 +327,7 @@ void AskSectionView::buildLayout() {
         QStringLiteral("Try: what did I work on today? · open Safari · message Mom: hi"));
     m_field->setClearButtonEnabled(true);
     connect(m_field, &QLineEdit::textEdited, this, &AskSectionView::setPrompt);
-    connect(m_field, &QLineEdit::returnPressed, this, &AskSectionView::plan);
+    PanelStyle::onReturn(m_field, [this] { plan(); });
     m_askButton = new QPushButton(QStringLiteral("Ask"));
     m_askButton->setAutoDefault(false);
     connect(m_askButton, &QPushButton::clicked, this, &AskSectionView::plan);
@@ -369,7 +370,7 @@ void AskSectionView::updateCard() {
     m_cardSummary->setText(actionSummary(command));
     const auto outcome = m_pendingDecision->outcome;
     m_primaryButton->setText(outcome == NibbetActionDecision::Outcome::needsApproval
-                                 ? QStringLiteral("Approve & Run")
+                                 ? QStringLiteral("Approve && Run")
                                  : QStringLiteral("Run"));
     m_primaryButton->setVisible(outcome != NibbetActionDecision::Outcome::deny);
     m_dryRunButton->setVisible(outcome != NibbetActionDecision::Outcome::deny);

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 NibbetPanelView::NibbetPanelView(std::optional<QString> initialPrompt, const Services& services,
@@ -95,15 +94,13 @@ NibbetPanelView::NibbetPanelView(std::optional<QString> initialPrompt, const Ser
     column->addStretch();
     scroll->setWidget(content);
 
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, m_done, &QPushButton::click);
     m_ask->promptField()->setFocus();
 }
 
 void NibbetPanelView::keyPressEvent(QKeyEvent* event) {
-    // Return in a text field belongs to that field; elsewhere it presses Done.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !qobject_cast<QLineEdit*>(focusWidget())) {
+    // Text fields keep their own Return; anywhere else it presses Done, and so does Escape.
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
         m_done->click();
         return;
     }

@@ -157,8 +157,7 @@ void MemorySectionView::buildLayout() {
     m_addButton->setEnabled(false);
     connect(m_exclusionField, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_addButton->setEnabled(!text.trimmed().isEmpty()); });
-    connect(m_exclusionField, &QLineEdit::returnPressed, this,
-            &MemorySectionView::addTypedExclusion);
+    PanelStyle::onReturn(m_exclusionField, [this] { addTypedExclusion(); });
     connect(m_addButton, &QPushButton::clicked, this, &MemorySectionView::addTypedExclusion);
     m_excludeFront = new QPushButton;
     m_excludeFront->setAutoDefault(false);

@@ -3,7 +3,9 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -73,6 +75,33 @@ QWidget* PanelStyle::titledBox(const QIcon& icon, const QString& title, int spac
     outer->addWidget(frame);
     *content = inner;
     return box;
+}
+
+namespace {
+class ReturnFilter : public QObject {
+public:
+    ReturnFilter(QObject* parent, std::function<void()> action)
+        : QObject(parent)
+        , m_action(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        m_action();
+        return true;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+} // namespace
+
+void PanelStyle::onReturn(QLineEdit* field, std::function<void()> action) {
+    field->installEventFilter(new ReturnFilter(field, std::move(action)));
 }
 
 void PanelStyle::clear(QLayout* layout) {

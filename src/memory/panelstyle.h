@@ -5,9 +5,12 @@
 #include <QIcon>
 #include <QString>
 
+#include <functional>
+
 class QBoxLayout;
 class QLabel;
 class QLayout;
+class QLineEdit;
 class QVBoxLayout;
 class QWidget;
 
@@ -24,6 +27,9 @@ QWidget* switchLabel(const QString& title, QLabel* caption);
 QIcon themeIcon(const QString& name, const QString& emoji);
 // A titled box with an icon; returns the box and fills `content` with its inner column.
 QWidget* titledBox(const QIcon& icon, const QString& title, int spacing, QVBoxLayout** content);
+// Makes Return in `field` run `action` and go no further, so it never reaches a window's
+// default button.
+void onReturn(QLineEdit* field, std::function<void()> action);
 // Removes and deletes everything in `layout`.
 void clear(QLayout* layout);
 } // namespace PanelStyle

@@ -117,7 +117,7 @@ private Q_SLOTS:
         for (const QLabel* l : labels)
             texts << l->text();
         QCOMPARE(texts, QStringList({"open_app", "low", "Safari"}));
-        QCOMPARE(view->primaryButton()->text(), QStringLiteral("Approve & Run"));
+        QCOMPARE(view->primaryButton()->text(), QStringLiteral("Approve && Run"));
         QVERIFY(view->primaryButton()->isVisible() && view->dryRunButton()->isVisible() &&
                 view->cancelButton()->isVisible());
         // Planning only proposes.
@@ -167,7 +167,7 @@ private Q_SLOTS:
         if (cardStays) {
             QCOMPARE(view->pendingDecision()->outcome,
                      NibbetActionDecision::Outcome::needsApproval);
-            QCOMPARE(view->primaryButton()->text(), QStringLiteral("Approve & Run"));
+            QCOMPARE(view->primaryButton()->text(), QStringLiteral("Approve && Run"));
         }
     }
 

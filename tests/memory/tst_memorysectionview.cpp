@@ -96,7 +96,7 @@ private Q_SLOTS:
         QStringList contents = texts.filter(QRegularExpression(QStringLiteral("^memory \\d+$")));
         QCOMPARE(contents, shown);
         QVERIFY(texts.contains(countLine));
-        QVERIFY(texts.contains(QStringLiteral("00:00")));
+        QVERIFY(texts.contains(f.memory.entries().constLast().ts.toLocalTime().toString("HH:mm")));
         QVERIFY(view.forgetButton()->isEnabled());
     }
 
@@ -210,10 +210,12 @@ private Q_SLOTS:
         QTest::keyClick(panel.askSection()->promptField(), Qt::Key_Return);
         QTRY_VERIFY(panel.askSection()->hasPendingCard());
         QCOMPARE(closed, 0);
-        QTest::keyClick(&panel, Qt::Key_Escape);
+        QTest::keyClick(panel.doneButton(), Qt::Key_Return);
         QCOMPARE(closed, 1);
-        panel.close();
+        QTest::keyClick(&panel, Qt::Key_Escape);
         QCOMPARE(closed, 2);
+        panel.close();
+        QCOMPARE(closed, 3);
     }
 };
 
