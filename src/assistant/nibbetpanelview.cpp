@@ -6,6 +6,7 @@
 #include "memory/panelstyle.h"
 #include "memory/rituals.h"
 #include "memory/switchbutton.h"
+#include "platform/trace.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -112,4 +113,12 @@ void NibbetPanelView::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (m_onClose)
         m_onClose();
+}
+
+void NibbetPanelView::paintEvent(QPaintEvent* event) {
+    if (!m_painted) {
+        m_painted = true;
+        TAMSEL_TRACE() << "NibbetPanel.firstPaint";
+    }
+    QWidget::paintEvent(event);
 }

@@ -52,6 +52,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::function<void()> m_onClose;
@@ -59,4 +60,5 @@ private:
     MemorySectionView* m_memory = nullptr;
     SwitchButton* m_checkIns = nullptr;
     QPushButton* m_done = nullptr;
+    bool m_painted = false;
 };
