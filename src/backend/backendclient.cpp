@@ -125,7 +125,9 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request) {
     else if (reply->error() == QNetworkReply::TimeoutError ||
              reply->error() == QNetworkReply::OperationCanceledError)
         answer.transportError = QStringLiteral("The backend did not answer in time.");
-    else if (isTransportError(reply->error()))
+    // Qt reports a 400 as a protocol error; an answer with a status is still an answer.
+    else if (isTransportError(reply->error()) &&
+             !(status.isValid() && reply->error() == QNetworkReply::ProtocolInvalidOperationError))
         answer.transportError =
             QStringLiteral("Could not reach the backend: %1").arg(reply->errorString());
     else {

@@ -137,6 +137,9 @@ private Q_SLOTS:
         QTest::newRow("ritual 201") << "ritual" << 201 << false;
         QTest::newRow("ritual 404") << "ritual" << 404 << false;
         QTest::newRow("generate-image 500") << "generate-image" << 500 << false;
+        QTest::newRow("generate-image 400") << "generate-image" << 400 << false;
+        QTest::newRow("assistant-plan 401") << "assistant-plan" << 401 << false;
+        QTest::newRow("observe-screen 413") << "observe-screen" << 413 << false;
     }
 
     void successStatusDependsOnTheEndpoint() {
