@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "server/backendfunction.h"
 
+#include "server/jsonreader.h"
+
 #include <algorithm>
 
 namespace {
@@ -34,7 +36,7 @@ bool isFieldOfKind(const json& value, BackendFunction::Field kind) {
 
 // The model server's own words on a failure, short and on one line.
 std::string upstreamMessage(const std::string& body) {
-    const json answer = json::parse(body, nullptr, false);
+    const json answer = JsonReader::parse(body).value_or(json());
     std::string message;
     if (answer.is_object() && answer.contains("error")) {
         const json& error = answer["error"];
@@ -74,15 +76,14 @@ std::string BackendFunction::trimmed(const std::string& text) {
 }
 
 std::optional<json> BackendFunction::objectIn(const std::string& content) {
-    json whole = json::parse(content, nullptr, false);
-    if (whole.is_object())
+    if (auto whole = JsonReader::parse(content); whole && whole->is_object())
         return whole;
     const auto first = content.find('{');
     const auto last = content.rfind('}');
     if (first == std::string::npos || last == std::string::npos || last < first)
         return std::nullopt;
-    json inner = json::parse(content.substr(first, last - first + 1), nullptr, false);
-    if (inner.is_object())
+    auto inner = JsonReader::parse(std::string_view(content).substr(first, last - first + 1));
+    if (inner && inner->is_object())
         return inner;
     return std::nullopt;
 }
@@ -113,12 +114,19 @@ FunctionResult BackendFunction::upstreamFailure(const UpstreamReply& reply) {
 }
 
 std::variant<json, FunctionResult> BackendFunction::chatObject(const UpstreamClient& upstream,
-                                                               const ChatRequest& request) {
+                                                               ChatRequest request) {
     const auto deadline = Clock::now() + request.timeout;
+    // Writing a screenshot through the JSON writer would cost more than everything else
+    // together: a marker stands in for it and the URL is put in its place afterwards.
+    static const std::string imageMarker = "\x01tamsel-image\x01";
+    json userContent = request.userText;
+    if (!request.imageUrl.empty())
+        userContent = json::array({{{"type", "text"}, {"text", request.userText}},
+                                   {{"type", "image_url"}, {"image_url", {{"url", imageMarker}}}}});
     json body = {{"model", request.model},
                  {"messages",
                   {{{"role", "system"}, {"content", request.instructions}},
-                   {{"role", "user"}, {"content", request.userContent}}}},
+                   {{"role", "user"}, {"content", std::move(userContent)}}}},
                  {"temperature", 0.4},
                  {"max_tokens", request.maxTokens}};
     if (request.schema)
@@ -127,8 +135,22 @@ std::variant<json, FunctionResult> BackendFunction::chatObject(const UpstreamCli
             {"json_schema",
              {{"name", request.schemaName}, {"schema", *request.schema}, {"strict", true}}}};
 
+    const auto text = [&] {
+        std::string dumped = body.dump();
+        if (request.imageUrl.empty())
+            return dumped;
+        // The user's text comes before the picture and may quote the marker itself.
+        const std::string marker = json(imageMarker).dump();
+        const std::size_t at = dumped.rfind(marker);
+        std::string spliced;
+        spliced.reserve(dumped.size() + request.imageUrl.size());
+        spliced.append(dumped, 0, at + 1)
+            .append(request.imageUrl)
+            .append(dumped, at + marker.size() - 1);
+        return spliced;
+    };
     UpstreamReply reply =
-        upstream.post("/chat/completions", "application/json", body.dump(), request.timeout);
+        upstream.post("/chat/completions", "application/json", text(), request.timeout);
     if (reply.answered() && reply.status == 400 && body.contains("response_format")) {
         // Servers without structured output refuse the whole request; the instructions
         // ask for the same JSON, and the answer is checked here either way.
@@ -136,12 +158,12 @@ std::variant<json, FunctionResult> BackendFunction::chatObject(const UpstreamCli
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() > 0)
-            reply = upstream.post("/chat/completions", "application/json", body.dump(), left);
+            reply = upstream.post("/chat/completions", "application/json", text(), left);
     }
     if (!reply.answered() || reply.status < 200 || reply.status > 299)
         return upstreamFailure(reply);
 
-    const json answer = json::parse(reply.body, nullptr, false);
+    const json answer = JsonReader::parse(reply.body).value_or(json());
     const json* choice = nullptr;
     if (answer.is_object() && answer.contains("choices") && answer["choices"].is_array() &&
         !answer["choices"].empty() && answer["choices"][0].is_object())

@@ -48,7 +48,11 @@ public:
     struct ChatRequest {
         std::string model;
         std::string instructions;
-        nlohmann::json userContent; // a string, or an array of text and image parts
+        std::string userText;
+        // A data: URL of a picture to send with the text. It is spliced into the request as
+        // it stands, so it may hold only characters that JSON strings take unescaped (a
+        // media type from a fixed list and Base64).
+        std::string imageUrl;
         std::string schemaName;
         const nlohmann::json* schema = nullptr;
         int maxTokens = 400;
@@ -59,7 +63,7 @@ public:
     // structured output; a server that refuses the request for it is asked once more
     // without, within the same deadline. The caller still checks the object.
     static std::variant<nlohmann::json, FunctionResult> chatObject(const UpstreamClient& upstream,
-                                                                   const ChatRequest& request);
+                                                                   ChatRequest request);
 
 protected:
     static FunctionResult notConfigured(const std::string& function, const char* setting);

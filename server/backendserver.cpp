@@ -2,6 +2,7 @@
 #include "server/backendserver.h"
 
 #include "server/imagefunction.h"
+#include "server/jsonreader.h"
 #include "server/observefunction.h"
 #include "server/planfunction.h"
 #include "server/ritualfunction.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <sys/socket.h>
 
 namespace {
 
@@ -103,10 +105,13 @@ BackendServer::BackendServer(const ServerConfig& config, std::ostream& log)
         const std::string name = function->name();
         m_functions.emplace(name, std::move(function));
     };
-    add(std::make_unique<ImageFunction>(m_upstream, config.modelImage));
-    add(std::make_unique<PlanFunction>(m_upstream, config.modelPlan));
-    add(std::make_unique<ObserveFunction>(m_upstream, config.modelVision));
-    add(std::make_unique<RitualFunction>(m_upstream, config.modelCheckin));
+    add(std::make_unique<ImageFunction>(m_upstream, config.modelImage,
+                                        config.upstreamTimeouts.image));
+    add(std::make_unique<PlanFunction>(m_upstream, config.modelPlan, config.upstreamTimeouts.plan));
+    add(std::make_unique<ObserveFunction>(m_upstream, config.modelVision,
+                                          config.upstreamTimeouts.vision));
+    add(std::make_unique<RitualFunction>(m_upstream, config.modelCheckin,
+                                         config.upstreamTimeouts.checkin));
 
     httplib::Server& server = *m_server;
     const int workers = workerCount(config.maxConcurrent);
@@ -118,6 +123,13 @@ BackendServer::BackendServer(const ServerConfig& config, std::ostream& log)
     server.set_keep_alive_timeout(2);
     server.set_keep_alive_max_count(100);
     server.set_tcp_nodelay(true);
+    // Our own socket options in place of the library's: no SO_REUSEPORT, so a second copy on
+    // the same port fails to start instead of silently taking half the requests.
+    server.set_socket_options([this](int socket) {
+        const int on = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        m_listenSocket = socket;
+    });
 
     server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         requestStart = Clock::now();
@@ -144,9 +156,11 @@ BackendServer::BackendServer(const ServerConfig& config, std::ostream& log)
         if (read == BodyRead::broken)
             return answerError(response, 400, "The request body could not be read.");
 
-        const json request_ = json::parse(body, nullptr, false);
-        if (request_.is_discarded())
+        const std::optional<json> parsed = JsonReader::parse(body);
+        std::string().swap(body);
+        if (!parsed)
             return answerError(response, 400, "The request body is not JSON.");
+        const json& request_ = *parsed;
         if (!request_.is_object())
             return answerError(response, 400, "The request body is not a JSON object.");
         const BackendFunction& function = *found->second;
@@ -222,11 +236,19 @@ bool BackendServer::bind(bool anyPort) {
         m_port = m_server->bind_to_port(m_config.listenHost, m_config.listenPort)
                      ? m_config.listenPort
                      : -1;
+    // The library listens with a backlog of 5; a burst of connections would overflow it and
+    // be reset before anyone answered them. Listening again only enlarges the queue.
+    if (m_port > 0 && m_listenSocket >= 0)
+        ::listen(m_listenSocket, SOMAXCONN);
     return m_port > 0;
 }
 
 bool BackendServer::run() {
     return m_server->listen_after_bind();
+}
+
+bool BackendServer::isRunning() const {
+    return m_server->is_running();
 }
 
 void BackendServer::stop() {

@@ -34,6 +34,7 @@ public:
     int port() const { return m_port; }
     // Serves until stop(), on the calling thread plus the worker threads.
     bool run();
+    bool isRunning() const;
     // Safe from any thread and from a signal-watching thread.
     void stop();
 
@@ -52,4 +53,5 @@ private:
     std::map<std::string, std::unique_ptr<BackendFunction>> m_functions;
     std::unique_ptr<httplib::Server> m_server;
     int m_port = -1;
+    int m_listenSocket = -1;
 };

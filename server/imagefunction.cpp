@@ -2,6 +2,7 @@
 #include "server/imagefunction.h"
 
 #include "server/base64.h"
+#include "server/jsonreader.h"
 
 #include <algorithm>
 #include <array>
@@ -11,9 +12,6 @@
 namespace {
 
 using json = nlohmann::json;
-
-// Inside the app's 300 seconds.
-constexpr std::chrono::milliseconds upstreamTimeout{280000};
 
 constexpr std::array<const char*, 4> qualities = {"low", "medium", "high", "auto"};
 constexpr std::array<const char*, 3> backgrounds = {"transparent", "opaque", "auto"};
@@ -46,9 +44,11 @@ std::string randomBoundary() {
 
 } // namespace
 
-ImageFunction::ImageFunction(const UpstreamClient& upstream, std::string model)
+ImageFunction::ImageFunction(const UpstreamClient& upstream, std::string model,
+                             std::chrono::milliseconds timeout)
     : m_upstream(upstream)
-    , m_model(std::move(model)) {}
+    , m_model(std::move(model))
+    , m_timeout(timeout) {}
 
 std::string ImageFunction::imageType(std::string_view bytes) {
     if (bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8))
@@ -107,7 +107,7 @@ FunctionResult ImageFunction::call(const json& request) const {
     if (type.empty())
         return FunctionResult::error(400, "image is not a PNG, JPEG or WebP picture");
     const std::string extension = type.substr(type.find('/') + 1);
-    const auto [contentType, body] = multipart({
+    auto [contentType, body] = multipart({
         {"model", m_model, {}, {}},
         {"prompt", request["prompt"].get<std::string>(), {}, {}},
         {"size", settingOf(request, "size", "1024x1024"), {}, {}},
@@ -117,11 +117,11 @@ FunctionResult ImageFunction::call(const json& request) const {
         {"image", std::move(picture), "image." + extension, type},
     });
     const UpstreamReply reply =
-        m_upstream.post("/images/edits", contentType, body, upstreamTimeout);
+        m_upstream.post("/images/edits", contentType, std::move(body), m_timeout);
     if (!reply.answered() || reply.status < 200 || reply.status > 299)
         return upstreamFailure(reply);
 
-    const json answer = json::parse(reply.body, nullptr, false);
+    const json answer = JsonReader::parse(reply.body).value_or(json());
     const json* first = nullptr;
     if (answer.is_object() && answer.contains("data") && answer["data"].is_array() &&
         !answer["data"].empty() && answer["data"][0].is_object())

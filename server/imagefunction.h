@@ -11,7 +11,8 @@
 // through the model server's image edits, answered as {"b64_json": "…"}.
 class ImageFunction : public BackendFunction {
 public:
-    ImageFunction(const UpstreamClient& upstream, std::string model);
+    ImageFunction(const UpstreamClient& upstream, std::string model,
+                  std::chrono::milliseconds timeout);
 
     std::string name() const override { return "generate-image"; }
     std::optional<FunctionResult> check(const nlohmann::json& request) const override;
@@ -32,4 +33,5 @@ public:
 private:
     const UpstreamClient& m_upstream;
     std::string m_model;
+    std::chrono::milliseconds m_timeout;
 };

@@ -4,6 +4,8 @@
 #include "server/backendserver.h"
 #include "server/serverconfig.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -96,14 +98,19 @@ int main(int argc, char** argv) {
     if (!server.bind())
         return fail("cannot listen on " + config.listenHost + ":" +
                     std::to_string(config.listenPort));
+    std::atomic<bool> finished{false};
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&signals, &signal);
+        // A signal that comes before the server got going still stops it.
+        while (!finished && !server.isRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         server.stop();
     });
     std::cerr << "tamsel-backend: listening on " << config.listenHost << ":" << server.port()
               << std::endl;
     const bool served = server.run();
+    finished = true;
     // Wakes the stopper when the server ended on its own.
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();

@@ -10,9 +10,6 @@ namespace {
 
 using json = nlohmann::json;
 
-// Inside the app's 30 seconds.
-constexpr std::chrono::milliseconds upstreamTimeout{25000};
-
 constexpr std::array<const char*, 3> mediaTypes = {"image/jpeg", "image/png", "image/webp"};
 constexpr std::array<const char*, 9> moods = {"coding",        "thinking", "meeting",
                                               "communicating", "browsing", "creating",
@@ -31,9 +28,11 @@ bool isOneOf(const json& value, const std::array<const char*, N>& choices) {
 
 } // namespace
 
-ObserveFunction::ObserveFunction(const UpstreamClient& upstream, std::string model)
+ObserveFunction::ObserveFunction(const UpstreamClient& upstream, std::string model,
+                                 std::chrono::milliseconds timeout)
     : m_upstream(upstream)
-    , m_model(std::move(model)) {}
+    , m_model(std::move(model))
+    , m_timeout(timeout) {}
 
 std::optional<FunctionResult> ObserveFunction::check(const json& request) const {
     if (const auto bad = badField(request, {{"image", Field::nonEmptyString},
@@ -60,20 +59,18 @@ FunctionResult ObserveFunction::call(const json& request) const {
     ChatRequest chat;
     chat.model = m_model;
     chat.instructions = Prompts::observeInstructions();
-    const std::string text = Prompts::observeRequest(
+    chat.userText = Prompts::observeRequest(
         context["app"].get<std::string>(), context["secondsInApp"].get<long long>(),
         context["hour"].get<int>(), context["lastNudge"].get<std::string>(),
         strings(request["memory"]));
-    std::string dataUrl = "data:" + request["mediaType"].get<std::string>() + ";base64,";
-    dataUrl += request["image"].get_ref<const std::string&>();
-    chat.userContent =
-        json::array({{{"type", "text"}, {"text", text}},
-                     {{"type", "image_url"}, {"image_url", {{"url", std::move(dataUrl)}}}}});
+    // check() let through only a listed media type and well-formed Base64.
+    chat.imageUrl = "data:" + request["mediaType"].get<std::string>() + ";base64,";
+    chat.imageUrl += request["image"].get_ref<const std::string&>();
     chat.schemaName = "observation";
     chat.schema = &Prompts::observeSchema();
     chat.maxTokens = 300;
-    chat.timeout = upstreamTimeout;
-    auto answer = chatObject(m_upstream, chat);
+    chat.timeout = m_timeout;
+    auto answer = chatObject(m_upstream, std::move(chat));
     if (auto* failure = std::get_if<FunctionResult>(&answer))
         return std::move(*failure);
     std::string why;

@@ -7,7 +7,8 @@
 // action to offer, answered as {"observation": {observation, shouldNudge, …}}.
 class ObserveFunction : public BackendFunction {
 public:
-    ObserveFunction(const UpstreamClient& upstream, std::string model);
+    ObserveFunction(const UpstreamClient& upstream, std::string model,
+                    std::chrono::milliseconds timeout);
 
     std::string name() const override { return "observe-screen"; }
     std::optional<FunctionResult> check(const nlohmann::json& request) const override;
@@ -21,4 +22,5 @@ public:
 private:
     const UpstreamClient& m_upstream;
     std::string m_model;
+    std::chrono::milliseconds m_timeout;
 };

@@ -7,9 +7,6 @@ namespace {
 
 using json = nlohmann::json;
 
-// Well inside the app's 20 seconds, so our error reaches it before its own timeout.
-constexpr std::chrono::milliseconds upstreamTimeout{15000};
-
 // The trimmed text of a string member, empty when missing, null or not a string.
 std::string textOf(const json& object, const char* key) {
     const auto it = object.find(key);
@@ -24,9 +21,11 @@ bool isWebAddress(const std::string& url) {
 
 } // namespace
 
-PlanFunction::PlanFunction(const UpstreamClient& upstream, std::string model)
+PlanFunction::PlanFunction(const UpstreamClient& upstream, std::string model,
+                           std::chrono::milliseconds timeout)
     : m_upstream(upstream)
-    , m_model(std::move(model)) {}
+    , m_model(std::move(model))
+    , m_timeout(timeout) {}
 
 std::optional<FunctionResult> PlanFunction::check(const json& request) const {
     if (const auto bad = badField(request, {{"utterance", Field::nonEmptyString},
@@ -42,13 +41,13 @@ FunctionResult PlanFunction::call(const json& request) const {
     ChatRequest chat;
     chat.model = m_model;
     chat.instructions = Prompts::planInstructions();
-    chat.userContent = Prompts::planRequest(trimmed(request["utterance"].get<std::string>()),
-                                            strings(request["memory"]), request["hour"].get<int>());
+    chat.userText = Prompts::planRequest(trimmed(request["utterance"].get<std::string>()),
+                                         strings(request["memory"]), request["hour"].get<int>());
     chat.schemaName = "plan";
     chat.schema = &Prompts::planSchema();
     chat.maxTokens = 400;
-    chat.timeout = upstreamTimeout;
-    auto answer = chatObject(m_upstream, chat);
+    chat.timeout = m_timeout;
+    auto answer = chatObject(m_upstream, std::move(chat));
     if (auto* failure = std::get_if<FunctionResult>(&answer))
         return std::move(*failure);
     std::string why;

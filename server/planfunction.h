@@ -7,7 +7,8 @@
 // answered as {"schema_version": 2, "plan": {kind, action, args, text}}.
 class PlanFunction : public BackendFunction {
 public:
-    PlanFunction(const UpstreamClient& upstream, std::string model);
+    PlanFunction(const UpstreamClient& upstream, std::string model,
+                 std::chrono::milliseconds timeout);
 
     std::string name() const override { return "assistant-plan"; }
     std::optional<FunctionResult> check(const nlohmann::json& request) const override;
@@ -22,4 +23,5 @@ public:
 private:
     const UpstreamClient& m_upstream;
     std::string m_model;
+    std::chrono::milliseconds m_timeout;
 };

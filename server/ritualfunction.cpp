@@ -7,14 +7,13 @@ namespace {
 
 using json = nlohmann::json;
 
-// Inside the app's 30 seconds.
-constexpr std::chrono::milliseconds upstreamTimeout{25000};
-
 } // namespace
 
-RitualFunction::RitualFunction(const UpstreamClient& upstream, std::string model)
+RitualFunction::RitualFunction(const UpstreamClient& upstream, std::string model,
+                               std::chrono::milliseconds timeout)
     : m_upstream(upstream)
-    , m_model(std::move(model)) {}
+    , m_model(std::move(model))
+    , m_timeout(timeout) {}
 
 std::optional<FunctionResult> RitualFunction::check(const json& request) const {
     if (const auto bad = badField(
@@ -32,13 +31,13 @@ FunctionResult RitualFunction::call(const json& request) const {
     ChatRequest chat;
     chat.model = m_model;
     chat.instructions = Prompts::checkinInstructions();
-    chat.userContent = Prompts::checkinRequest(
-        request["kind"].get<std::string>(), request["hour"].get<int>(), strings(request["memory"]));
+    chat.userText = Prompts::checkinRequest(request["kind"].get<std::string>(),
+                                            request["hour"].get<int>(), strings(request["memory"]));
     chat.schemaName = "checkin";
     chat.schema = &Prompts::checkinSchema();
     chat.maxTokens = 200;
-    chat.timeout = upstreamTimeout;
-    auto answer = chatObject(m_upstream, chat);
+    chat.timeout = m_timeout;
+    auto answer = chatObject(m_upstream, std::move(chat));
     if (auto* failure = std::get_if<FunctionResult>(&answer))
         return std::move(*failure);
     const json& object = std::get<json>(answer);

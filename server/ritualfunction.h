@@ -7,7 +7,8 @@
 // {"message": "…"}.
 class RitualFunction : public BackendFunction {
 public:
-    RitualFunction(const UpstreamClient& upstream, std::string model);
+    RitualFunction(const UpstreamClient& upstream, std::string model,
+                   std::chrono::milliseconds timeout);
 
     std::string name() const override { return "ritual"; }
     std::optional<FunctionResult> check(const nlohmann::json& request) const override;
@@ -16,4 +17,5 @@ public:
 private:
     const UpstreamClient& m_upstream;
     std::string m_model;
+    std::chrono::milliseconds m_timeout;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -25,6 +26,17 @@ struct ServerConfig {
     std::string modelImage;
     std::size_t maxBody = 16 * 1024 * 1024;
     int maxConcurrent = 8;
+
+    // How long each function waits for the model server: well inside the app's own 20 s
+    // (plan), 30 s (observation, check-in) and 300 s (image), so that the app hears our
+    // error rather than its own timeout.
+    struct UpstreamTimeouts {
+        std::chrono::milliseconds plan{15000};
+        std::chrono::milliseconds vision{25000};
+        std::chrono::milliseconds checkin{25000};
+        std::chrono::milliseconds image{280000};
+    };
+    UpstreamTimeouts upstreamTimeouts;
 
     using Environment = std::function<std::optional<std::string>(const std::string& name)>;
 

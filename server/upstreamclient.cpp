@@ -27,8 +27,7 @@ UpstreamClient::UpstreamClient(const std::string& baseUrl, std::string key)
 }
 
 UpstreamReply UpstreamClient::post(const std::string& path, const std::string& contentType,
-                                   const std::string& body,
-                                   std::chrono::milliseconds timeout) const {
+                                   std::string body, std::chrono::milliseconds timeout) const {
     UpstreamReply reply;
     if (!isConfigured()) {
         reply.failure = UpstreamReply::Failure::notConfigured;
@@ -41,6 +40,7 @@ UpstreamReply UpstreamClient::post(const std::string& path, const std::string& c
     client.set_read_timeout(timeout);
     client.set_write_timeout(timeout);
     client.set_keep_alive(false);
+    client.set_tcp_nodelay(true);
     client.set_follow_location(false);
 #ifdef CPPHTTPLIB_OPENSSL_SUPPORT
     client.enable_server_certificate_verification(true);
@@ -53,7 +53,7 @@ UpstreamReply UpstreamClient::post(const std::string& path, const std::string& c
     request.headers.emplace("Accept", "application/json");
     if (!m_key.empty())
         request.headers.emplace("Authorization", "Bearer " + m_key);
-    request.body = body;
+    request.body = std::move(body);
 
     bool tooLarge = false;
     bool overTime = false;

@@ -28,8 +28,8 @@ public:
     bool isConfigured() const { return !m_origin.empty(); }
 
     // POSTs `body` to baseUrl + `path` (e.g. "/chat/completions").
-    UpstreamReply post(const std::string& path, const std::string& contentType,
-                       const std::string& body, std::chrono::milliseconds timeout) const;
+    UpstreamReply post(const std::string& path, const std::string& contentType, std::string body,
+                       std::chrono::milliseconds timeout) const;
 
     static constexpr std::size_t maxAnswerBytes = 64 * 1024 * 1024;
 

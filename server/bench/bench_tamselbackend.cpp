@@ -2,24 +2,30 @@
 // Measures tamsel-backend as a separate process against a model server stand-in on
 // 127.0.0.1: the latency it adds per request with an instant model server, and how it holds
 // up when 200 requests meet a slow one.
-//   bench_tamsel_backend [requests]   (default 2000)
+//   bench_tamsel_backend [requests [server-log-file]]   (default 2000, log dropped)
 #include "server/base64.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <netinet/in.h>
 #include <random>
 #include <spawn.h>
+#include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -65,10 +71,24 @@ std::string base64(const std::string& bytes) {
 }
 
 int freePort() {
-    httplib::Server probe;
-    const int port = probe.bind_to_any_port("127.0.0.1");
-    probe.stop();
-    return port;
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+pid_t serverPid = 0;
+
+[[noreturn]] void quit(const std::string& why) {
+    std::cerr << why << '\n';
+    if (serverPid > 0)
+        ::kill(serverPid, SIGTERM);
+    std::exit(1);
 }
 
 struct Percentiles {
@@ -90,6 +110,7 @@ std::vector<double> timePosts(int port, const std::string& path, const std::stri
                               const httplib::Headers& headers) {
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
     client.set_read_timeout(std::chrono::seconds(30));
     std::vector<double> samples;
     for (int i = 0; i < count; ++i) {
@@ -115,11 +136,34 @@ long peakRssKiB(pid_t pid) {
     return -1;
 }
 
-void report(const char* what, const Percentiles& through, const Percentiles& direct) {
-    std::printf("%-38s through %.3f / %.3f ms, direct %.3f / %.3f ms, added %.3f / %.3f ms "
-                "(p50 / p99)\n",
-                what, through.p50, through.p99, direct.p50, direct.p99, through.p50 - direct.p50,
-                through.p99 - direct.p99);
+// User plus system CPU time the process has used, in milliseconds.
+double cpuMs(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15)
+            ticks += std::stod(field);
+    return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Wall-clock latency through tamsel-backend and straight to the model server, their
+// difference, and the CPU time tamsel-backend spent per request, which a busy machine does
+// not inflate.
+void measure(const char* what, pid_t pid, int port, int upstreamPort, const std::string& path,
+             const std::string& body, const std::string& directBody, int count,
+             const httplib::Headers& headers) {
+    const double cpuBefore = cpuMs(pid);
+    const Percentiles through = percentiles(timePosts(port, path, body, count, headers));
+    const double cpuPerRequest = (cpuMs(pid) - cpuBefore) / count;
+    const Percentiles direct =
+        percentiles(timePosts(upstreamPort, "/v1/chat/completions", directBody, count, {}));
+    std::printf("%s (%d requests)\n  through %.3f / %.3f ms, direct %.3f / %.3f ms, added "
+                "%.3f / %.3f ms (p50 / p99); tamsel-backend CPU %.3f ms per request\n",
+                what, count, through.p50, through.p99, direct.p50, direct.p99,
+                through.p50 - direct.p50, through.p99 - direct.p99, cpuPerRequest);
 }
 
 } // namespace
@@ -134,6 +178,7 @@ int main(int argc, char** argv) {
         R"({"observation":"Reading the news","shouldNudge":false,"nudgeText":null,"mood":"browsing","suggestedAction":null})");
     httplib::Server upstream;
     upstream.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    upstream.set_tcp_nodelay(true);
     upstream.Post(
         "/v1/chat/completions", [&](const httplib::Request& request, httplib::Response& response) {
             if (const int delay = upstreamDelayMs.load())
@@ -167,7 +212,9 @@ int main(int argc, char** argv) {
     // The server's one log line per request would drown the report.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, argc > 2 ? argv[2] : "/dev/null",
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     char binary[] = TAMSEL_BACKEND_BINARY;
     char* serverArgv[] = {binary, nullptr};
     pid_t pid = 0;
@@ -182,10 +229,9 @@ int main(int argc, char** argv) {
         if (!up)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (!up) {
-        std::cerr << "tamsel-backend did not come up\n";
-        return 1;
-    }
+    serverPid = pid;
+    if (!up)
+        quit("tamsel-backend did not come up");
 
     const httplib::Headers headers = {{"apikey", key}, {"x-quib-secret", secret}};
     const std::string planBody = json{
@@ -210,14 +256,10 @@ int main(int argc, char** argv) {
             .dump();
 
     timePosts(port, "/functions/v1/assistant-plan", planBody, 50, headers); // warm-up
-    report("assistant-plan",
-           percentiles(timePosts(port, "/functions/v1/assistant-plan", planBody, count, headers)),
-           percentiles(timePosts(upstreamPort, "/v1/chat/completions", planBody, count, {})));
-    report(
-        "observe-screen, 250 KB image",
-        percentiles(
-            timePosts(port, "/functions/v1/observe-screen", observeBody, count / 4, headers)),
-        percentiles(timePosts(upstreamPort, "/v1/chat/completions", directObserve, count / 4, {})));
+    measure("assistant-plan", pid, port, upstreamPort, "/functions/v1/assistant-plan", planBody,
+            planBody, count, headers);
+    measure("observe-screen, 250 KB image", pid, port, upstreamPort, "/functions/v1/observe-screen",
+            observeBody, directObserve, count / 4, headers);
 
     upstreamDelayMs = 2000;
     constexpr int burst = 200;
@@ -229,6 +271,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < burst; ++i)
         callers.emplace_back([&] {
             httplib::Client client("127.0.0.1", port);
+            client.set_tcp_nodelay(true);
             client.set_read_timeout(std::chrono::seconds(30));
             ++ready;
             while (ready.load() < burst)
@@ -236,7 +279,8 @@ int main(int argc, char** argv) {
             const auto result =
                 client.Post("/functions/v1/assistant-plan", headers, planBody, "application/json");
             const std::lock_guard<std::mutex> lock(statusMutex);
-            ++statuses[result ? result->status : -1];
+            // A failed exchange counts under the negative of its error code.
+            ++statuses[result ? result->status : -static_cast<int>(result.error())];
         });
     for (std::thread& caller : callers)
         caller.join();
