@@ -14,7 +14,8 @@
 namespace {
 
 // The pet panel with the pet view as its content, wired to the pet state and the controller.
-std::unique_ptr<PetWindow> makePetPanel(AppDelegate& delegate, const Platform& platform) {
+std::unique_ptr<PetWindow> makePetPanel(AppDelegate& delegate, const Platform& platform,
+                                        bool unmanaged) {
     auto* panel = new PetPanel;
     auto* view = new CatView(delegate.state(), *platform.scheduler, *platform.random);
     QPointer<PetState> state(&delegate.state());
@@ -41,7 +42,7 @@ std::unique_ptr<PetWindow> makePetPanel(AppDelegate& delegate, const Platform& p
     };
     view->compositorRunning = &X11Compositor::isRunning;
     panel->setContentView(view);
-    return std::make_unique<X11PetWindow>(panel);
+    return std::make_unique<X11PetWindow>(panel, unmanaged);
 }
 
 } // namespace
@@ -65,8 +66,9 @@ int main(int argc, char** argv) {
     const Platform platform = x11.platform();
     Platform::install(platform);
 
-    AppDelegate delegate(platform, Characters::shared(),
-                         [&platform](AppDelegate& d) { return makePetPanel(d, platform); });
+    AppDelegate delegate(platform, Characters::shared(), [&platform, &x11](AppDelegate& d) {
+        return makePetPanel(d, platform, x11.unmanagedPanel());
+    });
     if (!delegate.applicationDidFinishLaunching())
         return 0;
     QApplication::exec();

@@ -1,10 +1,69 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/x11platform.h"
 
+#include "platform/linux/gnomeidleclock.h"
+#include "platform/trace.h"
+#include "platform/wayland/waylandidleclock.h"
+#include "platform/wayland/wlrworkspace.h"
+#include "platform/x11/x11idleclock.h"
+#include "platform/x11/x11workspace.h"
+
+#include <QDBusConnection>
+
+namespace {
+
+// The idle notices come this long after the last input; every idle rule waits longer.
+constexpr double idleThreshold = 5;
+
+} // namespace
+
 X11Platform::X11Platform()
-    : m_workspace(X11Workspace::create())
-    , m_idle(X11IdleClock::create())
-    , m_browserTabs([this] { return m_workspace ? m_workspace->frontWindow() : std::nullopt; }) {}
+    : m_wayland(WaylandClient::connect())
+    , m_family(DesktopFamilies::detect(m_wayland ? m_wayland->interfaces() : QByteArrayList(),
+                                       qEnvironmentVariable("XDG_CURRENT_DESKTOP")))
+    , m_browserTabs([this] { return m_frontWindow ? m_frontWindow() : std::nullopt; }) {
+    TAMSEL_TRACE() << "Platform.desktop = " << DesktopFamilies::name(m_family);
+    chooseIdleClock();
+    chooseWorkspace();
+}
+
+X11Platform::~X11Platform() = default;
+
+void X11Platform::chooseIdleClock() {
+    QString source = QStringLiteral("none");
+    // XWayland never has the screen-saver extension, and sees only input to X11 windows.
+    if (m_family == DesktopFamily::x11 && (m_idle = X11IdleClock::create()))
+        source = QStringLiteral("x11");
+    else if ((m_idle = GnomeIdleClock::create(QDBusConnection::sessionBus(), m_scheduler,
+                                              idleThreshold)))
+        source = QStringLiteral("gnome");
+    else if (m_wayland && (m_idle = WaylandIdleClock::create(*m_wayland, m_scheduler,
+                                                             idleThreshold)))
+        source = QStringLiteral("wayland");
+    if (!m_idle)
+        qWarning("Tamsel: this desktop tells no idle time; the pet will not nap on its own");
+    TAMSEL_TRACE() << "Platform.idle = " << source;
+}
+
+void X11Platform::chooseWorkspace() {
+    QString source = QStringLiteral("none");
+    if (m_wayland) {
+        if (auto wlr = WlrWorkspace::create(*m_wayland)) {
+            m_frontWindow = [w = wlr.get()] { return w->frontWindow(); };
+            m_workspace = std::move(wlr);
+            source = QStringLiteral("wlroots");
+        }
+    }
+    // On Wayland without a better source, XWayland still names its own windows in front.
+    if (!m_workspace) {
+        if (auto x11 = X11Workspace::create()) {
+            m_frontWindow = [w = x11.get()] { return w->frontWindow(); };
+            m_workspace = std::move(x11);
+            source = QStringLiteral("x11");
+        }
+    }
+    TAMSEL_TRACE() << "Platform.frontApp = " << source;
+}
 
 Platform X11Platform::platform() {
     Platform p;
