@@ -7,10 +7,10 @@
 // Which kind of desktop the app runs on, as far as placing the pet and reading the front
 // window differ between them.
 enum class DesktopFamily {
-    x11,      // an X11 session: the window manager does everything asked of it
-    gnome,    // mutter: keeps an XWayland window's position and stacking
-    kde,      // KWin: the same
-    wlroots,  // sway, labwc, Hyprland: place managed XWayland windows themselves
+    x11,     // an X11 session: the window manager does everything asked of it
+    gnome,   // mutter: keeps an XWayland window's position and stacking
+    kde,     // KWin: the same
+    wlroots, // sway, labwc, Hyprland: place managed XWayland windows themselves
     otherWayland,
 };
 

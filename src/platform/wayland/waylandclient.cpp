@@ -24,8 +24,7 @@ WaylandClient::WaylandClient(wl_display* display)
     m_registry = wl_display_get_registry(m_display);
     wl_registry_add_listener(m_registry, &listener, this);
     roundtrip();
-    m_notifier =
-        new QSocketNotifier(wl_display_get_fd(m_display), QSocketNotifier::Read, this);
+    m_notifier = new QSocketNotifier(wl_display_get_fd(m_display), QSocketNotifier::Read, this);
     QObject::connect(m_notifier, &QSocketNotifier::activated, this, &WaylandClient::dispatch);
 }
 

@@ -11,9 +11,8 @@
 
 std::unique_ptr<WaylandIdleClock> WaylandIdleClock::create(WaylandClient& client,
                                                            Scheduler& scheduler, double threshold) {
-    if (!client.has(wl_seat_interface.name) ||
-        !(client.has(ext_idle_notifier_v1_interface.name) ||
-          client.has(org_kde_kwin_idle_interface.name)))
+    if (!client.has(wl_seat_interface.name) || !(client.has(ext_idle_notifier_v1_interface.name) ||
+                                                 client.has(org_kde_kwin_idle_interface.name)))
         return nullptr;
     return std::make_unique<WaylandIdleClock>(client, scheduler, threshold);
 }

@@ -37,8 +37,8 @@ void X11Platform::chooseIdleClock() {
     else if ((m_idle = GnomeIdleClock::create(QDBusConnection::sessionBus(), m_scheduler,
                                               idleThreshold)))
         source = QStringLiteral("gnome");
-    else if (m_wayland && (m_idle = WaylandIdleClock::create(*m_wayland, m_scheduler,
-                                                             idleThreshold)))
+    else if (m_wayland &&
+             (m_idle = WaylandIdleClock::create(*m_wayland, m_scheduler, idleThreshold)))
         source = QStringLiteral("wayland");
     if (!m_idle)
         qWarning("Tamsel: this desktop tells no idle time; the pet will not nap on its own");
