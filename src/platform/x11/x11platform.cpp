@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/x11platform.h"
 
+#include "platform/linux/busworkspace.h"
 #include "platform/linux/gnomeidleclock.h"
 #include "platform/trace.h"
 #include "platform/wayland/waylandidleclock.h"
@@ -52,6 +53,20 @@ void X11Platform::chooseWorkspace() {
             m_frontWindow = [w = wlr.get()] { return w->frontWindow(); };
             m_workspace = std::move(wlr);
             source = QStringLiteral("wlroots");
+        }
+    }
+    if (!m_workspace && m_family == DesktopFamily::kde) {
+        if (auto kwin = BusWorkspace::fromKWin(QDBusConnection::sessionBus())) {
+            m_frontWindow = [w = kwin.get()] { return w->frontWindow(); };
+            m_workspace = std::move(kwin);
+            source = QStringLiteral("kwin");
+        }
+    }
+    if (!m_workspace && m_family == DesktopFamily::gnome) {
+        if (auto shell = BusWorkspace::fromShellExtension(QDBusConnection::sessionBus())) {
+            m_frontWindow = [w = shell.get()] { return w->frontWindow(); };
+            m_workspace = std::move(shell);
+            source = QStringLiteral("gnome-extension");
         }
     }
     // On Wayland without a better source, XWayland still names its own windows in front.
