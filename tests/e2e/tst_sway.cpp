@@ -70,10 +70,7 @@ private Q_SLOTS:
         QCOMPARE(focused(), QString());
 
         // A native Wayland window: XWayland names nothing, the toplevel list names it.
-        // (foot runs a command of its own: nobody's login shell ends at once, and foot with it)
-        QVERIFY(m_session->launch({QStringLiteral("foot"), QStringLiteral("--app-id"),
-                                   QStringLiteral("code-wl"), QStringLiteral("sleep"),
-                                   QStringLiteral("120")}));
+        QVERIFY(m_session->openNativeWindow(QStringLiteral("code-wl")));
         QVERIFY2(
             app.waitForLine(QRegularExpression(QStringLiteral("^PetState.mood = coding$")), 15000)
                 .hasMatch(),

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -40,10 +41,22 @@ void stop(QProcess& process) {
 
 } // namespace
 
-std::unique_ptr<WaylandSession> WaylandSession::start(Compositor compositor, QString* whyNot) {
+std::unique_ptr<WaylandSession> WaylandSession::start(Compositor compositor, QString* whyNot,
+                                                      const QStringList& extensionDirs) {
     std::unique_ptr<WaylandSession> session(new WaylandSession(compositor));
-    const bool up = compositor == Compositor::mutter ? session->startMutter(whyNot)
-                                                     : session->startSway(whyNot);
+    bool up = false;
+    switch (compositor) {
+    case Compositor::mutter:
+    case Compositor::gnomeShell:
+        up = session->startMutter(whyNot, extensionDirs);
+        break;
+    case Compositor::sway:
+        up = session->startSway(whyNot);
+        break;
+    case Compositor::kwin:
+        up = session->startKWin(whyNot);
+        break;
+    }
     return up ? std::move(session) : nullptr;
 }
 
@@ -59,51 +72,98 @@ WaylandSession::~WaylandSession() {
     }
     stop(m_server);
     stop(m_bus);
+    stop(m_systemBus);
 }
 
-bool WaylandSession::startMutter(QString* whyNot) {
-    if (QStandardPaths::findExecutable(QStringLiteral("mutter")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty()) {
-        *whyNot = QStringLiteral("mutter or Xwayland is not installed (apt-get install mutter "
-                                 "xwayland)");
+bool WaylandSession::startBus(QProcess& bus, QString* address, QString* whyNot) {
+    bus.start(QStringLiteral("dbus-daemon"),
+              {QStringLiteral("--session"), QStringLiteral("--nofork"),
+               QStringLiteral("--print-address=1")});
+    if (!bus.waitForReadyRead(5000)) {
+        *whyNot = QStringLiteral("no private D-Bus bus");
         return false;
     }
-    // mutter serves its idle monitor on the session bus: a private one.
-    m_bus.start(QStringLiteral("dbus-daemon"),
-                {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                 QStringLiteral("--print-address=1")});
-    if (!m_bus.waitForReadyRead(5000)) {
-        *whyNot = QStringLiteral("no private D-Bus session bus");
-        return false;
-    }
-    m_busAddress = QString::fromUtf8(m_bus.readLine()).trimmed();
+    *address = QString::fromUtf8(bus.readLine()).trimmed();
+    return true;
+}
 
+QProcessEnvironment WaylandSession::serverEnvironment() const {
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    m_server.setProcessEnvironment(env);
-    m_server.setProcessChannelMode(QProcess::MergedChannels);
-    m_server.start(QStringLiteral("mutter"),
-                   {QStringLiteral("--headless"), QStringLiteral("--wayland"),
-                    QStringLiteral("--virtual-monitor"), QStringLiteral("1920x1080"),
-                    QStringLiteral("--wayland-display=tamsel-test")});
+    return env;
+}
+
+bool WaylandSession::waitForServerLog(const QRegularExpression& line,
+                                      QRegularExpressionMatch* match, const QString& name,
+                                      QString* whyNot) {
     QByteArray log;
-    const QRegularExpression displayLine(QStringLiteral("public X11 display (:\\d+)"));
-    QRegularExpressionMatch match;
-    const bool up = waitFor(
+    waitFor(
         [&] {
             m_server.waitForReadyRead(50);
             log += m_server.readAll();
-            match = displayLine.match(QString::fromUtf8(log));
-            return match.hasMatch() || m_server.state() == QProcess::NotRunning;
+            *match = line.match(QString::fromUtf8(log));
+            return match->hasMatch() || m_server.state() == QProcess::NotRunning;
         },
-        15000);
-    if (!up || !match.hasMatch()) {
-        *whyNot = QStringLiteral("mutter did not start: ") + QString::fromUtf8(log.right(600));
+        30000);
+    if (!match->hasMatch())
+        *whyNot = name + QStringLiteral(" did not start: ") + QString::fromUtf8(log.right(600));
+    return match->hasMatch();
+}
+
+bool WaylandSession::startMutter(QString* whyNot, const QStringList& extensionDirs) {
+    const bool shell = m_compositor == Compositor::gnomeShell;
+    const QString program = shell ? QStringLiteral("gnome-shell") : QStringLiteral("mutter");
+    if (QStandardPaths::findExecutable(program).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty()) {
+        *whyNot = QStringLiteral("%1 or Xwayland is not installed (apt-get install %1 xwayland)")
+                      .arg(program);
         return false;
     }
+    // The idle monitor (and the shell's extensions) answer on the session bus: a private one.
+    if (!startBus(m_bus, &m_busAddress, whyNot))
+        return false;
+    auto env = serverEnvironment();
+    if (shell) {
+        // The shell also wants a system bus (for logind) and reads its settings from a key
+        // file, so the extensions enabled here are the ones it loads.
+        QString systemBus;
+        if (!startBus(m_systemBus, &systemBus, whyNot))
+            return false;
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBus);
+        env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+        env.insert(QStringLiteral("HOME"), m_runtime.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_runtime.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_runtime.filePath(QStringLiteral("data")));
+        QStringList uuids;
+        for (const QString& dir : extensionDirs) {
+            const QString uuid = QFileInfo(dir).fileName();
+            const QString target =
+                m_runtime.filePath(QStringLiteral("data/gnome-shell/extensions/") + uuid);
+            QDir().mkpath(target);
+            for (const QString& file : QDir(dir).entryList(QDir::Files))
+                QFile::copy(QDir(dir).filePath(file), target + QLatin1Char('/') + file);
+            uuids << QStringLiteral("'%1'").arg(uuid);
+        }
+        QProcess gsettings;
+        gsettings.setProcessEnvironment(env);
+        gsettings.start(QStringLiteral("gsettings"),
+                        {QStringLiteral("set"), QStringLiteral("org.gnome.shell"),
+                         QStringLiteral("enabled-extensions"),
+                         QLatin1Char('[') + uuids.join(QLatin1Char(',')) + QLatin1Char(']')});
+        gsettings.waitForFinished(10000);
+    }
+    m_server.setProcessEnvironment(env);
+    m_server.setProcessChannelMode(QProcess::MergedChannels);
+    m_server.start(program, {QStringLiteral("--headless"), QStringLiteral("--wayland"),
+                             QStringLiteral("--virtual-monitor"), QStringLiteral("1920x1080"),
+                             QStringLiteral("--wayland-display=tamsel-test")});
+    QRegularExpressionMatch match;
+    if (!waitForServerLog(QRegularExpression(QStringLiteral("public X11 display (:\\d+)")), &match,
+                          program, whyNot))
+        return false;
     m_x11Display = match.captured(1);
     m_waylandDisplay = m_runtime.filePath(QStringLiteral("tamsel-test"));
     const QStringList auth =
@@ -112,6 +172,41 @@ bool WaylandSession::startMutter(QString* whyNot) {
     if (!auth.isEmpty())
         m_xauthority = m_runtime.filePath(auth.constFirst());
     return true;
+}
+
+bool WaylandSession::startKWin(QString* whyNot) {
+    const QString kwin = QStandardPaths::findExecutable(QStringLiteral("kwin_wayland"));
+    if (kwin.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty()) {
+        *whyNot = QStringLiteral("kwin_wayland or Xwayland is not installed (apt-get install "
+                                 "kwin-wayland xwayland)");
+        return false;
+    }
+    if (!startBus(m_bus, &m_busAddress, whyNot))
+        return false;
+    // The installed binary carries a file capability that a container may refuse to run; a
+    // plain copy has none.
+    const QString copy = m_runtime.filePath(QStringLiteral("kwin_wayland"));
+    QFile::copy(kwin, copy);
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QString displayFile = m_runtime.filePath(QStringLiteral("display"));
+    m_server.setProcessEnvironment(serverEnvironment());
+    m_server.setProcessChannelMode(QProcess::MergedChannels);
+    // KWin starts the command given last once XWayland is up, with DISPLAY set.
+    m_server.start(copy, {QStringLiteral("--virtual"), QStringLiteral("--xwayland"),
+                          QStringLiteral("--width"), QStringLiteral("1920"),
+                          QStringLiteral("--height"), QStringLiteral("1080"),
+                          QStringLiteral("--socket"), QStringLiteral("tamsel-test"),
+                          QStringLiteral("sh -c 'echo $DISPLAY > %1'").arg(displayFile)});
+    QFile display(displayFile);
+    waitFor([&] { return display.size() > 0 || m_server.state() == QProcess::NotRunning; }, 30000);
+    if (!display.open(QIODevice::ReadOnly)) {
+        *whyNot = QStringLiteral("kwin_wayland did not start: ") +
+                  QString::fromUtf8(m_server.readAll().right(600));
+        return false;
+    }
+    m_x11Display = QString::fromUtf8(display.readAll()).trimmed();
+    m_waylandDisplay = m_runtime.filePath(QStringLiteral("tamsel-test"));
+    return !m_x11Display.isEmpty();
 }
 
 bool WaylandSession::startSway(QString* whyNot) {
@@ -224,6 +319,38 @@ bool WaylandSession::launch(const QStringList& command) {
     auto* client = new QProcess;
     client->setProcessEnvironment(appEnvironment(QProcessEnvironment::systemEnvironment()));
     client->start(command.constFirst(), command.mid(1));
+    m_clients << client;
+    return client->waitForStarted(5000);
+}
+
+bool WaylandSession::openNativeWindow(const QString& appId) {
+    // foot runs a command of its own: nobody's login shell would end at once, and foot with it.
+    if (m_compositor == Compositor::sway)
+        return launch({QStringLiteral("foot"), QStringLiteral("--app-id"), appId,
+                       QStringLiteral("sleep"), QStringLiteral("120")});
+    const QString script = m_runtime.filePath(QStringLiteral("window.js"));
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QStringLiteral(R"js(
+imports.gi.versions.Gtk = '4.0';
+const { Gio, Gtk } = imports.gi;
+const app = new Gtk.Application({ application_id: '%1',
+                                  flags: Gio.ApplicationFlags.NON_UNIQUE });
+app.connect('activate', () => {
+    const window = new Gtk.ApplicationWindow({ application: app, title: 'main.cpp' });
+    window.present();
+});
+app.run([]);
+)js")
+                   .arg(appId)
+                   .toUtf8());
+    file.close();
+    auto* client = new QProcess;
+    auto env = appEnvironment(QProcessEnvironment::systemEnvironment());
+    env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
+    client->setProcessEnvironment(env);
+    client->start(QStringLiteral("gjs"), {script});
     m_clients << client;
     return client->waitForStarted(5000);
 }
