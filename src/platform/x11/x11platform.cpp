@@ -10,11 +10,22 @@
 #include "platform/x11/x11workspace.h"
 
 #include <QDBusConnection>
+#include <QFileInfo>
 
 namespace {
 
 // The idle notices come this long after the last input; every idle rule waits longer.
 constexpr double idleThreshold = 5;
+
+// The session bus, when the session has one. Without an address libdbus would start a bus
+// of its own through X11 ("autolaunch"), left running after us.
+QDBusConnection sessionBus() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+        (runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/bus"))))
+        return QDBusConnection(QStringLiteral("none"));
+    return QDBusConnection::sessionBus();
+}
 
 } // namespace
 
@@ -35,8 +46,7 @@ void X11Platform::chooseIdleClock() {
     // XWayland never has the screen-saver extension, and sees only input to X11 windows.
     if (m_family == DesktopFamily::x11 && (m_idle = X11IdleClock::create()))
         source = QStringLiteral("x11");
-    else if ((m_idle = GnomeIdleClock::create(QDBusConnection::sessionBus(), m_scheduler,
-                                              idleThreshold)))
+    else if ((m_idle = GnomeIdleClock::create(sessionBus(), m_scheduler, idleThreshold)))
         source = QStringLiteral("gnome");
     else if (m_wayland &&
              (m_idle = WaylandIdleClock::create(*m_wayland, m_scheduler, idleThreshold)))
@@ -56,14 +66,14 @@ void X11Platform::chooseWorkspace() {
         }
     }
     if (!m_workspace && m_family == DesktopFamily::kde) {
-        if (auto kwin = BusWorkspace::fromKWin(QDBusConnection::sessionBus())) {
+        if (auto kwin = BusWorkspace::fromKWin(sessionBus())) {
             m_frontWindow = [w = kwin.get()] { return w->frontWindow(); };
             m_workspace = std::move(kwin);
             source = QStringLiteral("kwin");
         }
     }
     if (!m_workspace && m_family == DesktopFamily::gnome) {
-        if (auto shell = BusWorkspace::fromShellExtension(QDBusConnection::sessionBus())) {
+        if (auto shell = BusWorkspace::fromShellExtension(sessionBus())) {
             m_frontWindow = [w = shell.get()] { return w->frontWindow(); };
             m_workspace = std::move(shell);
             source = QStringLiteral("gnome-extension");
