@@ -32,6 +32,8 @@ private Q_SLOTS:
         std::optional<QPoint> position;
         QTRY_VERIFY_WITH_TIMEOUT((position = petWindowPosition()).has_value(), 5000);
         QCOMPARE(*position, QPoint(1920 - 130 - 20, 8));
+        QTRY_VERIFY_WITH_TIMEOUT(petWindowStates().contains(QStringLiteral("_NET_WM_STATE_ABOVE")),
+                                 5000);
 
         QVERIFY(m_session->openNativeWindow(QStringLiteral("org.example.code")));
         QVERIFY2(

@@ -35,13 +35,7 @@ private Q_SLOTS:
         std::optional<QPoint> position;
         QTRY_VERIFY_WITH_TIMEOUT((position = petWindowPosition()).has_value(), 5000);
         QCOMPARE(*position, QPoint(1920 - 130 - 20, 8));
-        const QString id = runTool(QStringLiteral("xdotool"),
-                                   {QStringLiteral("search"), QStringLiteral("--classname"),
-                                    QStringLiteral("^tamsel$")})
-                               .section(QLatin1Char('\n'), 0, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id,
-                                                                   QStringLiteral("_NET_WM_STATE")})
-                                     .contains(QStringLiteral("_NET_WM_STATE_ABOVE")),
+        QTRY_VERIFY_WITH_TIMEOUT(petWindowStates().contains(QStringLiteral("_NET_WM_STATE_ABOVE")),
                                  5000);
 
         // Nobody touches the headless seat: the pet naps once seven idle seconds have passed.
