@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/appoptions.h"
 #include "movement/cursorreactor.h"
 #include "movement/roamer.h"
 #include "pet/petstate.h"
@@ -16,6 +17,7 @@
 #include <memory>
 
 class Characters;
+class Sprites;
 
 // The one object that lives for the whole run: it enforces a single running copy, builds
 // the pet panel, places it, starts the pet and moves the panel while the user drags the pet.
@@ -25,7 +27,8 @@ public:
     // Builds the panel with its content and returns the handle the controller moves it by.
     using PanelFactory = std::function<std::unique_ptr<PetWindow>(AppDelegate&)>;
 
-    AppDelegate(const Platform& platform, Characters& characters, PanelFactory panelFactory,
+    AppDelegate(const Platform& platform, Characters& characters, Sprites& sprites,
+                AppOptions options, PanelFactory panelFactory,
                 QString instanceLockPath = InstanceLock::defaultPath(), QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -59,6 +62,7 @@ private:
 
     Platform m_platform;
     Characters& m_characters;
+    const AppOptions m_options;
     PanelFactory m_panelFactory;
     InstanceLock m_instanceLock;
     std::unique_ptr<PetState> m_state;

@@ -51,7 +51,8 @@ void sendToWindowManager(xcb_connection_t* c, xcb_window_t w, xcb_atom_t type,
 X11PetWindow::X11PetWindow(QWidget* window, bool unmanaged)
     : m_window(window)
     , m_unmanaged(unmanaged) {
-    if (m_unmanaged && m_window)
+    preparePanel(window);
+    if (m_unmanaged)
         m_window->setWindowFlag(Qt::X11BypassWindowManagerHint);
 }
 

@@ -13,6 +13,7 @@
 // utility window of that kind takes no focus.
 class X11PetWindow : public PetWindow {
 public:
+    // Gives the window, not yet shown, a pet panel's flags and attributes.
     explicit X11PetWindow(QWidget* window, bool unmanaged = false);
 
     QRectF frame() const override;
@@ -21,10 +22,8 @@ public:
     void orderOut() override;
     bool isVisible() const override;
 
-    // The window flags and attributes a pet panel is created with.
-    static void preparePanel(QWidget* window);
-
 private:
+    static void preparePanel(QWidget* window);
     void applyWindowManagerStates();
 
     QPointer<QWidget> m_window;

@@ -91,14 +91,8 @@ void X11Platform::chooseWorkspace() {
 }
 
 Platform X11Platform::platform() {
-    Platform p;
-    p.scheduler = &m_scheduler;
-    p.random = &m_random;
-    p.settings = &m_settings;
-    p.screens = &m_screens;
-    p.workspace = m_workspace.get();
-    p.idle = m_idle.get();
-    p.browserTabs = &m_browserTabs;
-    p.pointer = &m_pointer;
-    return p;
+    Workspace& workspace = m_workspace ? *m_workspace : static_cast<Workspace&>(m_noWorkspace);
+    IdleClock& idle = m_idle ? *m_idle : static_cast<IdleClock&>(m_noIdle);
+    return Platform{m_scheduler, m_random,  m_settings, workspace,
+                    idle,        m_screens, m_pointer,  m_browserTabs};
 }

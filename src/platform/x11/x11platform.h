@@ -4,6 +4,8 @@
 #include "platform/linux/desktopfamily.h"
 #include "platform/linux/frontwindow.h"
 #include "platform/linux/sessionbrowsertabs.h"
+#include "platform/noidleclock.h"
+#include "platform/noworkspace.h"
 #include "platform/platform.h"
 #include "platform/qsettingsstore.h"
 #include "platform/systemrandom.h"
@@ -20,7 +22,8 @@ class Workspace;
 
 // The real services on an X11 desktop or, through XWayland, a Wayland one, created once by
 // the entry point after the application object exists. Where XWayland cannot see something
-// (idle time, a native window in front) the desktop's own source is chosen here, once.
+// (idle time, a native window in front) the desktop's own source is chosen here, once; a
+// service no source offers is replaced by its "none" form, so every service is always there.
 class X11Platform {
 public:
     X11Platform();
@@ -42,8 +45,10 @@ private:
     std::unique_ptr<WaylandClient> m_wayland;
     DesktopFamily m_family;
     std::unique_ptr<Workspace> m_workspace;
+    NoWorkspace m_noWorkspace;
     std::function<std::optional<FrontWindow>()> m_frontWindow;
     std::unique_ptr<IdleClock> m_idle;
+    NoIdleClock m_noIdle;
     SessionBrowserTabs m_browserTabs;
     X11Pointer m_pointer;
 };
