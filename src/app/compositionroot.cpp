@@ -74,5 +74,5 @@ std::unique_ptr<PetWindow> CompositionRoot::makePetPanel(AppDelegate& delegate) 
     };
     view->compositorRunning = &X11Compositor::isRunning;
     panel->setContentView(view);
-    return std::make_unique<X11PetWindow>(panel);
+    return std::make_unique<X11PetWindow>(panel, m_x11.unmanagedPanel());
 }

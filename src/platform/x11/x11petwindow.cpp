@@ -48,9 +48,12 @@ void sendToWindowManager(xcb_connection_t* c, xcb_window_t w, xcb_atom_t type,
 
 } // namespace
 
-X11PetWindow::X11PetWindow(QWidget* window)
-    : m_window(window) {
+X11PetWindow::X11PetWindow(QWidget* window, bool unmanaged)
+    : m_window(window)
+    , m_unmanaged(unmanaged) {
     preparePanel(window);
+    if (m_unmanaged)
+        m_window->setWindowFlag(Qt::X11BypassWindowManagerHint);
 }
 
 void X11PetWindow::preparePanel(QWidget* window) {
@@ -95,7 +98,7 @@ bool X11PetWindow::isVisible() const {
 
 void X11PetWindow::applyWindowManagerStates() {
     xcb_connection_t* c = connection();
-    if (!c || !m_window->windowHandle())
+    if (!c || m_unmanaged || !m_window->windowHandle())
         return;
     const auto w = static_cast<xcb_window_t>(m_window->winId());
     const xcb_atom_t state = atom(c, "_NET_WM_STATE");

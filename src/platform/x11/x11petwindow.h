@@ -8,11 +8,13 @@
 
 // Makes a frameless top-level widget behave as the pet's panel on X11: kept above other
 // windows, on every workspace, out of the taskbar and pager, never focused, and moved in the
-// model's y-up global space.
+// model's y-up global space. Where the window manager would not let the window place itself
+// (`unmanaged`), the panel bypasses it: the X server then puts it where it asks, and a
+// utility window of that kind takes no focus.
 class X11PetWindow : public PetWindow {
 public:
     // Gives the window, not yet shown, a pet panel's flags and attributes.
-    explicit X11PetWindow(QWidget* window);
+    explicit X11PetWindow(QWidget* window, bool unmanaged = false);
 
     QRectF frame() const override;
     void setFrameOrigin(QPointF origin) override;
@@ -25,4 +27,5 @@ private:
     void applyWindowManagerStates();
 
     QPointer<QWidget> m_window;
+    bool m_unmanaged;
 };
