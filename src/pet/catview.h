@@ -3,8 +3,10 @@
 
 #include "pet/animatedvalue.h"
 #include "pet/frameclock.h"
-#include "pet/heart.h"
+#include "pet/hearts.h"
 #include "pet/mood.h"
+#include "pet/reactiondances.h"
+#include "pet/shapemask.h"
 #include "platform/scheduler.h"
 
 #include <QImage>
@@ -14,13 +16,13 @@
 
 #include <functional>
 #include <optional>
-#include <vector>
 
 class PetState;
 class RandomSource;
 
-// The pet panel's content: the sprite with its breathing, bounce and gaze, the speech bubble
-// above it, the hearts of a pat, the hover dance, and presses told apart into pats and drags.
+// The pet panel's content: paints the sprite with its breathing, bounce and gaze, the speech
+// bubble above it, the hearts of a pat and the hover dance, and tells presses apart into pats
+// and drags.
 // It repaints only when the picture changes: breathing wakes it only when the sprite's drawn
 // height crosses a device pixel, and the frame clock runs only while something else moves.
 class CatView : public QWidget {
@@ -49,7 +51,7 @@ public:
 
     QSize sizeHint() const override { return {viewWidth, viewHeight}; }
 
-    const QList<Heart>& hearts() const { return m_hearts; }
+    const QList<Heart>& hearts() const { return m_hearts.list(); }
     bool isHovering() const { return m_hovering; }
     bool isBreathing() const { return m_breathe; }
     bool isShapeMasked() const { return m_shapeMask; }
@@ -74,8 +76,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    enum class Prop { rot, x, y, scale };
-    struct ReactionStep;
     struct BubbleLayer {
         QString text;
         QImage image;
@@ -87,7 +87,7 @@ private:
     void stopReaction();
     void applyStep(const ReactionStep& step);
     void after(double seconds, std::function<void()> action);
-    AnimatedValue& reaction(Prop prop);
+    AnimatedValue& reaction(ReactionStep::Prop prop);
     void bubbleChanged();
     void gazeChanged();
 
@@ -111,10 +111,8 @@ private:
     void paintFrame(QPainter& painter);
     void paintBubble(QPainter& p, double now);
     void paintSprite(QPainter& p, const QRectF& square, double now);
-    void paintHearts(QPainter& p, const QRectF& square, double now);
     QImage spriteImage(bool& smooth);
     const QImage& emojiImage(Mood mood);
-    const QImage& heartImage();
     QImage renderBubble(const QString& text) const;
     void updateShapeMask();
 
@@ -124,8 +122,7 @@ private:
     FrameClock m_clock;
 
     bool m_breathe = false;
-    QList<Heart> m_hearts;
-    qint64 m_heartsGen = 0;
+    Hearts m_hearts;
     bool m_didDrag = false;
     std::optional<double> m_pressStart;
     bool m_hovering = false;
@@ -161,9 +158,8 @@ private:
     QImage m_scaled;
     std::optional<Mood> m_emojiMood;
     QImage m_emoji;
-    QImage m_heart;
 
     bool m_shapeMask = false;
     QImage m_buffer;
-    std::vector<bool> m_maskBits;
+    ShapeMask m_mask;
 };
