@@ -50,6 +50,7 @@ void CursorReactor::start() {
     connect(m_platform.pointer, &Pointer::moved, this, &CursorReactor::onMouse);
     m_platform.pointer->setReportInterval(reportInterval(m_mode));
     m_platform.pointer->setMonitoring(true);
+    updateSilenceChecks();
 }
 
 void CursorReactor::onMouse(QPointF location) {
@@ -60,6 +61,15 @@ void CursorReactor::onMouse(QPointF location) {
         m_state.setGaze(length(m_cursor - centre) < 280 ? dx / 160 : 0);
     }
     ensureRunning();
+    updateSilenceChecks();
+}
+
+void CursorReactor::updateSilenceChecks() {
+    // A pointer that leaves unseen would leave the pet leaning toward, or chasing, where it
+    // was; in neutral with the gaze straight ahead nothing depends on it.
+    if (m_monitoring)
+        m_platform.pointer->setSilenceChecks(m_mode != CursorMode::neutral ||
+                                             m_state.gazeLean() != 0);
 }
 
 void CursorReactor::setMode(CursorMode mode) {
@@ -71,6 +81,7 @@ void CursorReactor::setMode(CursorMode mode) {
     if (mode == CursorMode::neutral)
         m_state.setGaze(0);
     ensureRunning();
+    updateSilenceChecks();
 }
 
 void CursorReactor::ensureRunning() {
@@ -108,6 +119,7 @@ void CursorReactor::step() {
     if (!m_isEnabled()) {
         m_state.setGaze(0);
         suspend();
+        updateSilenceChecks();
         return;
     }
     const double now = m_platform.scheduler->now();

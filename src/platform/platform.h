@@ -9,6 +9,7 @@ class IdleClock;
 class Screens;
 class Pointer;
 class BrowserTabs;
+class FullscreenWatch;
 
 // The services the logic reaches the desktop through. The entry point installs the real
 // ones (x11/); tests install fakes (fake/). Process-wide singletons take theirs from here.
@@ -20,7 +21,8 @@ struct Platform {
     IdleClock* idle = nullptr;
     Screens* screens = nullptr;
     Pointer* pointer = nullptr;
-    BrowserTabs* browserTabs = nullptr; // none: no browser address is ever known
+    BrowserTabs* browserTabs = nullptr;    // none: no browser address is ever known
+    FullscreenWatch* fullscreen = nullptr; // none: no window is ever known to be fullscreen
 
     static const Platform& current();
     static void install(const Platform& platform);

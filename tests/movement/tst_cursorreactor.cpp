@@ -279,6 +279,21 @@ private Q_SLOTS:
         pet.reactor.reset();
         QVERIFY(!pet.fake.pointer.monitoring);
     }
+
+    void asksForSilenceChecksOnlyWhileThePointerMatters() {
+        // A warp sends no motion: while the pet leans toward the pointer or chases it, a
+        // pointer that left unseen must still be found; a neutral pet looking ahead costs none.
+        Pet pet;
+        QVERIFY(!pet.fake.pointer.silenceChecks);
+        pet.pointAt(QPointF(100, 0));
+        QVERIFY(pet.fake.pointer.silenceChecks);
+        pet.pointAt(QPointF(400, 0));
+        QVERIFY(!pet.fake.pointer.silenceChecks);
+        pet.state.setCursorMode(CursorMode::attract);
+        QVERIFY(pet.fake.pointer.silenceChecks);
+        pet.state.setCursorMode(CursorMode::neutral);
+        QVERIFY(!pet.fake.pointer.silenceChecks);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCursorReactor)

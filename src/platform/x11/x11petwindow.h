@@ -18,12 +18,16 @@ public:
     void orderFrontRegardless() override;
     void orderOut() override;
     bool isVisible() const override;
+    // An empty input shape (the SHAPE extension); without the extension, one log line.
+    bool setClickThrough(bool on) override;
 
     // The window flags and attributes a pet panel is created with.
     static void preparePanel(QWidget* window);
 
 private:
     void applyWindowManagerStates();
+    void applyInputShape();
 
     QPointer<QWidget> m_window;
+    bool m_clickThrough = false;
 };

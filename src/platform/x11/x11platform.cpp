@@ -16,5 +16,6 @@ Platform X11Platform::platform() {
     p.idle = m_idle.get();
     p.browserTabs = &m_browserTabs;
     p.pointer = &m_pointer;
+    p.fullscreen = &m_fullscreen;
     return p;
 }

@@ -7,6 +7,7 @@
 #include "platform/systemrandom.h"
 #include "platform/timerscheduler.h"
 #include "platform/x11/qtscreens.h"
+#include "platform/x11/x11fullscreenwatch.h"
 #include "platform/x11/x11idleclock.h"
 #include "platform/x11/x11pointer.h"
 #include "platform/x11/x11workspace.h"
@@ -29,4 +30,5 @@ private:
     std::unique_ptr<X11IdleClock> m_idle;
     SessionBrowserTabs m_browserTabs;
     X11Pointer m_pointer;
+    X11FullscreenWatch m_fullscreen;
 };
