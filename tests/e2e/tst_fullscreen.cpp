@@ -20,13 +20,7 @@ std::unique_ptr<AppProcess> startPet() {
         settings.remove(QStringLiteral("tamsel.petOrigin"));
         settings.setValue(QStringLiteral("quib.keepRoaming"), false);
     }
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QUIB_INSTANCE"), QString());
-    auto app = std::make_unique<AppProcess>(env);
-    app->start();
-    if (!app->waitForLine(QRegularExpression(QStringLiteral("^PetPanel.firstFrame$"))).hasMatch())
-        return nullptr;
-    return app;
+    return startPetCopy(QProcessEnvironment::systemEnvironment());
 }
 
 bool petMapped() {
