@@ -146,9 +146,16 @@ void CursorReactor::step() {
         std::min(std::max(frame.x() + m_vel.x(), area.left()), area.right() - frame.width());
     const double y =
         std::min(std::max(frame.y() + m_vel.y(), area.top()), area.bottom() - frame.height());
-    m_panel.setFrameOrigin(QPointF(x, y));
-    if (m_onActiveMove)
-        m_onActiveMove();
-    if (length(d) < m_cfg.restEpsilon && length(m_vel) < m_cfg.restEpsilon)
+    // A move of less than half a pixel would not show, but still costs the window system a
+    // round of events.
+    const bool moves = std::abs(x - frame.x()) >= 0.5 || std::abs(y - frame.y()) >= 0.5;
+    if (moves) {
+        m_panel.setFrameOrigin(QPointF(x, y));
+        if (m_onActiveMove)
+            m_onActiveMove();
+    }
+    // Within a pixel of the target, a slow pet that did not move never will: it rests.
+    const double near = moves ? m_cfg.restEpsilon : 1;
+    if (length(d) < near && length(m_vel) < m_cfg.restEpsilon)
         suspend();
 }

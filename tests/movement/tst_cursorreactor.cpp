@@ -165,6 +165,27 @@ private Q_SLOTS:
         QVERIFY(pet.activeMoves > 0);
     }
 
+    void aTargetWithinAPixelIsNotChased_data() {
+        QTest::addColumn<double>("distance");
+        QTest::addColumn<bool>("moves");
+        // Points from the pet's centre to the pointer; attract stops 55 short.
+        QTest::newRow("0.3 short of the target") << 55.3 << false;
+        QTest::newRow("0.52 short: no visible step ever comes") << 55.52 << false;
+        QTest::newRow("3 short") << 58.0 << true;
+    }
+    void aTargetWithinAPixelIsNotChased() {
+        QFETCH(double, distance);
+        QFETCH(bool, moves);
+        Pet pet;
+        pet.state.setCursorMode(CursorMode::attract);
+        pet.pointAt(QPointF(distance, 0));
+        pet.scheduler.advance(3);
+        // Moves under half a pixel are not made, and the steps stop all the same.
+        QCOMPARE(pet.window.moves > 0, moves);
+        QVERIFY(!pet.reactor->running());
+        QCOMPARE(pet.scheduler.pendingCount(), 0);
+    }
+
     void pushFleesAlongTheLeftEdge() {
         Pet pet;
         pet.window.rect.moveTopLeft(QPointF(0, 400));
