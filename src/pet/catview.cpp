@@ -358,12 +358,37 @@ bool CatView::frame() {
     if (!m_bubbleMix.isMoving(now))
         m_oldBubble = BubbleLayer{};
     if (!movingBesidesGaze(now)) {
-        // Only the gaze is left: it wakes the view by itself.
+        // The picture at rest, if the last frames skipped it; then only the gaze is left,
+        // and it wakes the view by itself.
+        if (pictureKey(now) != m_paintedKey)
+            refresh();
         scheduleGazeStep();
         return false;
     }
-    refresh();
+    const PictureKey key = pictureKey(now);
+    if (key == m_paintedKey)
+        return true;
+    // While only the pet itself moves (a dance, a bounce), only the part it covers, where it
+    // was and where it is, goes to the screen again.
+    const bool onlyThePet =
+        std::equal(key.begin() + aroundThePet, key.end(), m_paintedKey.begin() + aroundThePet);
+    if (onlyThePet && !m_shapeMask)
+        update(m_paintedPetBounds | petBounds(petTransform(now)));
+    else
+        refresh();
     return true;
+}
+
+CatView::PictureKey CatView::pictureKey(double now) const {
+    // Offsets in quarter points, turns in tenths of a degree, scales and fades in steps
+    // well under a pixel of this small view.
+    const auto q = [](double v, double steps) { return static_cast<int>(std::lround(v * steps)); };
+    return {q(m_reactX.value(now), 4), q(m_reactY.value(now), 4), q(m_reactRot.value(now), 10),
+            q(m_reactScale.value(now), 400), q(m_bounce.value(now), 100), breathLevel(now),
+            leanStep(now), m_state.animator().flipX() ? 1 : 0,
+            // What lies around the pet, from aroundThePet on.
+            q(m_bubbleShown.value(now), 200), q(m_bubbleMix.value(now), 100),
+            q(m_hearts.risen(now), 120)};
 }
 
 void CatView::refresh() {
@@ -418,13 +443,7 @@ void CatView::paintEvent(QPaintEvent*) {
     paintFrame(p);
 }
 
-void CatView::paintFrame(QPainter& p) {
-    const double now = m_scheduler.now();
-    p.save();
-    p.translate((width() - viewWidth) / 2.0, (height() - viewHeight) / 2.0);
-    p.setRenderHint(QPainter::Antialiasing);
-    paintBubble(p, now);
-
+QTransform CatView::petTransform(double now) const {
     const QPointF bottom(petSquare.center().x(), petSquare.bottom());
     const double b = m_bounce.value(now);
     const double breathY = m_breathe ? m_breath.value(now) : breathLow;
@@ -433,14 +452,37 @@ void CatView::paintFrame(QPainter& p) {
     const double sy = std::round((breathY + (bounceY - breathY) * b) * h) / h;
     const double sx = 1 + (bounceX - 1) * b;
     const double rs = m_reactScale.value(now);
-    p.translate(bottom);
-    p.scale(rs, rs);
-    p.translate(-bottom);
-    p.translate(m_reactX.value(now), m_reactY.value(now));
-    p.translate(bottom);
-    p.rotate(m_reactRot.value(now));
-    p.scale(sx, sy);
-    p.translate(-bottom);
+    QTransform t;
+    t.translate(bottom.x(), bottom.y());
+    t.scale(rs, rs);
+    t.translate(-bottom.x(), -bottom.y());
+    t.translate(m_reactX.value(now), m_reactY.value(now));
+    t.translate(bottom.x(), bottom.y());
+    t.rotate(m_reactRot.value(now));
+    t.scale(sx, sy);
+    t.translate(-bottom.x(), -bottom.y());
+    return t;
+}
+
+QRect CatView::petBounds(const QTransform& pet) const {
+    // The leaning sprite, or an emoji overflowing the square, reach a little beyond it.
+    const double reach = (emojiCanvas - petSize) / 2 + 2;
+    const QRectF drawn = pet.mapRect(petSquare.adjusted(-reach, -reach, reach, reach));
+    return drawn.translated((width() - viewWidth) / 2.0, (height() - viewHeight) / 2.0)
+        .toAlignedRect();
+}
+
+void CatView::paintFrame(QPainter& p) {
+    const double now = m_scheduler.now();
+    m_paintedKey = pictureKey(now);
+    p.save();
+    p.translate((width() - viewWidth) / 2.0, (height() - viewHeight) / 2.0);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintBubble(p, now);
+
+    const QTransform pet = petTransform(now);
+    p.setTransform(pet, true);
+    m_paintedPetBounds = petBounds(pet);
     paintSprite(p, petSquare, now);
     m_hearts.paint(p, petSquare, now, devicePixelRatioF());
     p.restore();

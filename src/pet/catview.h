@@ -14,6 +14,8 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <array>
+
 #include <functional>
 #include <optional>
 
@@ -107,6 +109,13 @@ private:
     int breathLevel(double now) const;
     double squareHeightInPixels() const;
 
+    using PictureKey = std::array<int, 11>;
+    // From this entry on, the key holds what is drawn around the pet: the bubble, the hearts.
+    static constexpr std::ptrdiff_t aroundThePet = 8;
+    PictureKey pictureKey(double now) const;
+    QTransform petTransform(double now) const;
+    QRect petBounds(const QTransform& pet) const;
+
     // Paints the whole view as it looks at the current time.
     void paintFrame(QPainter& painter);
     void paintBubble(QPainter& p, double now);
@@ -134,6 +143,10 @@ private:
     // same is skipped, so following a moving pointer repaints a few times, not 60 a second.
     int m_paintedLeanStep = 0;
     int m_paintedBreathLevel = -1;
+    // What the last paint drew, to the precision that shows: a frame that would draw the same
+    // picture is skipped (the tail of a spring, a slow ease).
+    PictureKey m_paintedKey{};
+    QRect m_paintedPetBounds;
     AnimatedValue m_reactRot;
     AnimatedValue m_reactX;
     AnimatedValue m_reactY;

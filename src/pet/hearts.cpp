@@ -56,6 +56,12 @@ bool Hearts::floating(double now) const {
                        [now](const Heart& h) { return now - h.born < heartLife; });
 }
 
+double Hearts::risen(double now) const {
+    static const Easing rise = Easing::easeOut();
+    return m_hearts.isEmpty() ? 1
+                              : std::min(1.0, rise.at((now - m_hearts.first().born) / heartLife));
+}
+
 void Hearts::paint(QPainter& p, const QRectF& square, double now, double devicePixelRatio) {
     if (m_hearts.isEmpty())
         return;

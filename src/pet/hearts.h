@@ -22,6 +22,9 @@ public:
     const QList<Heart>& list() const { return m_hearts; }
     // Whether any heart is still rising at `now`.
     bool floating(double now) const;
+    // How far the hearts have risen at `now`, from 0 to 1 (the hearts of one pat rise
+    // together); 1 when there are none.
+    double risen(double now) const;
     // Draws the hearts over the pet `square` as they are at `now`.
     void paint(QPainter& p, const QRectF& square, double now, double devicePixelRatio);
 
