@@ -105,7 +105,8 @@ bool X11PetWindow::setClickThrough(bool on) {
     if (!shape || !shape->present) {
         static bool told = false;
         if (!told)
-            qWarning("The X server has no SHAPE extension: clicks cannot pass through the pet.");
+            qWarning(
+                "Tamsel: the X server has no SHAPE extension; clicks do not pass through the pet");
         told = true;
         return false;
     }
