@@ -2,6 +2,7 @@
 #include "app/appdelegate.h"
 
 #include "characters/characters.h"
+#include "platform/fullscreenwatch.h"
 #include "platform/pointer.h"
 #include "platform/pointstring.h"
 #include "platform/scheduler.h"
@@ -39,7 +40,12 @@ void AppDelegate::setupPetPanel() {
     m_petPanel = m_panelFactory(*this);
     positionPet(QSizeF(130, 92));
     m_petPanel->orderFrontRegardless();
+    if (flag(clickThroughKey, false))
+        m_petPanel->setClickThrough(true);
     setUpMovement();
+    connect(&m_platform.fullscreen, &FullscreenWatch::changed, this,
+            &AppDelegate::fullscreenChanged);
+    fullscreenChanged();
     connect(&m_platform.screens, &Screens::screenParametersChanged, this,
             &AppDelegate::screensChanged);
 }
@@ -55,7 +61,8 @@ void AppDelegate::setUpMovement() {
     m_reactor = std::make_unique<CursorReactor>(
         *m_petPanel, *m_state,
         [this] {
-            return !m_dragging && (!m_roamer || !m_roamer->gliding()) && !m_state->isHidden();
+            return !m_dragging && (!m_roamer || !m_roamer->gliding()) && !m_state->isHidden() &&
+                   !m_outOfTheWay;
         },
         m_platform.scheduler, m_platform.pointer, m_platform.screens);
     m_reactor->setOnActiveMove(
@@ -74,8 +81,8 @@ void AppDelegate::setUpMovement() {
 }
 
 void AppDelegate::cursorModeChanged() {
-    // No roaming while the pet clings to the pointer.
-    if (m_state->cursorMode() == CursorMode::chipkoo)
+    // No roaming while the pet clings to the pointer, nor while it keeps out of the way.
+    if (m_state->cursorMode() == CursorMode::chipkoo || m_outOfTheWay)
         m_roamer->setCalmMode(true);
     else
         m_roamer->setCalmMode(!m_platform.settings.value(roamKey).toBool());
@@ -149,6 +156,45 @@ void AppDelegate::endDragPet() {
 void AppDelegate::toggleHidden() {
     m_state->setHidden(!m_state->isHidden());
     if (m_state->isHidden()) {
+        m_petPanel->orderOut();
+    } else if (!m_outOfTheWay) {
+        m_petPanel->orderFrontRegardless();
+        m_reactor->ensureRunning();
+    }
+}
+
+bool AppDelegate::flag(const QString& key, bool fallback) const {
+    const QVariant value = m_platform.settings.value(key);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    // Only a clear yes or no counts: a missing or unreadable value keeps the default.
+    const QString text = value.toString().trimmed().toLower();
+    for (const char* yes : {"true", "1", "yes", "on"})
+        if (text == QLatin1String(yes))
+            return true;
+    for (const char* no : {"false", "0", "no", "off"})
+        if (text == QLatin1String(no))
+            return false;
+    return fallback;
+}
+
+void AppDelegate::setClickThrough(bool on) {
+    m_platform.settings.setValue(clickThroughKey, on);
+    m_petPanel->setClickThrough(on);
+}
+
+void AppDelegate::fullscreenChanged() {
+    const auto covering = m_platform.fullscreen.activeFullscreenFrame();
+    const bool outOfTheWay = covering && flag(hideInFullscreenKey, true) &&
+                             covering->contains(m_petPanel->frame().center());
+    if (outOfTheWay == m_outOfTheWay)
+        return;
+    m_outOfTheWay = outOfTheWay;
+    TAMSEL_TRACE() << "PetPanel.outOfTheWay = " << outOfTheWay;
+    cursorModeChanged();
+    if (m_state->isHidden())
+        return;
+    if (outOfTheWay) {
         m_petPanel->orderOut();
     } else {
         m_petPanel->orderFrontRegardless();

@@ -42,10 +42,17 @@ public:
     void dragPet(QSizeF by);
     void endDragPet();
     void toggleHidden();
+    // Hides the pet while the active window fills the pet's monitor, and brings it back,
+    // where it was, once that ends.
+    void fullscreenChanged();
+    // Lets clicks through the pet to what lies beneath, and remembers the choice.
+    void setClickThrough(bool on);
 
     PetState& state() { return *m_state; }
     PetWindow* petPanel() const { return m_petPanel.get(); }
     bool dragging() const { return m_dragging; }
+    // Hidden for a fullscreen window on its monitor.
+    bool outOfTheWay() const { return m_outOfTheWay; }
     Roamer* roamer() const { return m_roamer.get(); }
     CursorReactor* reactor() const { return m_reactor.get(); }
 
@@ -53,12 +60,17 @@ public:
     const QString roamKey = QStringLiteral("quib.keepRoaming");
     // The cursor mode last in force; a stored chipkoo reads back as neutral.
     const QString cursorModeKey = QStringLiteral("quib.me.cursorMode");
+    // Whether the pet gives way to fullscreen windows; on unless set to false.
+    const QString hideInFullscreenKey = QStringLiteral("tamsel.hideInFullscreen");
+    // Whether clicks pass through the pet; off unless set to true.
+    const QString clickThroughKey = QStringLiteral("tamsel.clickThrough");
 
 private:
     QPointF topRightCorner(const QRectF& visibleFrame, QSizeF size) const;
     void setOrigin(QPointF origin);
     void setUpMovement();
     void cursorModeChanged();
+    bool flag(const QString& key, bool fallback) const;
 
     Platform m_platform;
     Characters& m_characters;
@@ -68,6 +80,7 @@ private:
     std::unique_ptr<PetState> m_state;
     std::unique_ptr<PetWindow> m_petPanel;
     bool m_dragging = false;
+    bool m_outOfTheWay = false;
     QSizeF m_grabOffset{0, 0};
     // Declared after the panel and the state they use, so they are destroyed first.
     std::unique_ptr<Roamer> m_roamer;

@@ -53,6 +53,7 @@ void CursorReactor::start() {
     connect(&m_pointer, &Pointer::moved, this, &CursorReactor::onMouse);
     m_pointer.setReportInterval(reportInterval(m_mode));
     m_pointer.setMonitoring(true);
+    updateSilenceChecks();
 }
 
 void CursorReactor::onMouse(QPointF location) {
@@ -63,6 +64,14 @@ void CursorReactor::onMouse(QPointF location) {
         m_state.setGaze(length(m_cursor - centre) < 280 ? dx / 160 : 0);
     }
     ensureRunning();
+    updateSilenceChecks();
+}
+
+void CursorReactor::updateSilenceChecks() {
+    // A pointer that leaves unseen would leave the pet leaning toward, or chasing, where it
+    // was; in neutral with the gaze straight ahead nothing depends on it.
+    if (m_monitoring)
+        m_pointer.setSilenceChecks(m_mode != CursorMode::neutral || m_state.gazeLean() != 0);
 }
 
 void CursorReactor::setMode(CursorMode mode) {
@@ -74,6 +83,7 @@ void CursorReactor::setMode(CursorMode mode) {
     if (mode == CursorMode::neutral)
         m_state.setGaze(0);
     ensureRunning();
+    updateSilenceChecks();
 }
 
 void CursorReactor::ensureRunning() {
@@ -111,6 +121,7 @@ void CursorReactor::step() {
     if (!m_isEnabled()) {
         m_state.setGaze(0);
         suspend();
+        updateSilenceChecks();
         return;
     }
     const double now = m_scheduler.now();
@@ -137,9 +148,16 @@ void CursorReactor::step() {
         std::min(std::max(frame.x() + m_vel.x(), area.left()), area.right() - frame.width());
     const double y =
         std::min(std::max(frame.y() + m_vel.y(), area.top()), area.bottom() - frame.height());
-    m_panel.setFrameOrigin(QPointF(x, y));
-    if (m_onActiveMove)
-        m_onActiveMove();
-    if (length(d) < m_cfg.restEpsilon && length(m_vel) < m_cfg.restEpsilon)
+    // A move of less than half a pixel would not show, but still costs the window system a
+    // round of events.
+    const bool moves = std::abs(x - frame.x()) >= 0.5 || std::abs(y - frame.y()) >= 0.5;
+    if (moves) {
+        m_panel.setFrameOrigin(QPointF(x, y));
+        if (m_onActiveMove)
+            m_onActiveMove();
+    }
+    // Within a pixel of the target, a slow pet that did not move never will: it rests.
+    const double near = moves ? m_cfg.restEpsilon : 1;
+    if (length(d) < near && length(m_vel) < m_cfg.restEpsilon)
         suspend();
 }

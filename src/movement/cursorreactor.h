@@ -47,6 +47,7 @@ private:
     void setMode(CursorMode mode);
     void suspend();
     void onMouse(QPointF location);
+    void updateSilenceChecks();
     void step();
     QRectF bounds() const;
 

@@ -9,6 +9,7 @@ class IdleClock;
 class Screens;
 class Pointer;
 class BrowserTabs;
+class FullscreenWatch;
 
 // The desktop services together, as the entry point fills them with the real ones (x11/) and
 // tests with fakes (fake/). Only the controller that builds the pet takes the whole bundle;
@@ -22,4 +23,5 @@ struct Platform {
     Screens& screens;
     Pointer& pointer;
     BrowserTabs& browserTabs;
+    FullscreenWatch& fullscreen;
 };

@@ -117,6 +117,77 @@ private Q_SLOTS:
         QCOMPARE(f.window->frame().topLeft(), before);
     }
 
+    void fullscreenOverThePetHidesIt_data() {
+        QTest::addColumn<QRectF>("fullscreen");
+        QTest::addColumn<QVariant>("setting");
+        QTest::addColumn<bool>("hidden");
+        // The pet starts in the top-right corner of the 1440 × 900 main screen.
+        const QRectF main(0, 0, 1440, 900);
+        const QRectF right(1440, 0, 1920, 1080);
+        QTest::newRow("on its monitor") << main << QVariant() << true;
+        QTest::newRow("on the other monitor") << right << QVariant() << false;
+        QTest::newRow("switched off") << main << QVariant(false) << false;
+        QTest::newRow("switched off as text") << main << QVariant(QStringLiteral("false")) << false;
+        QTest::newRow("unreadable keeps the default")
+            << main << QVariant(QStringLiteral("maybe")) << true;
+    }
+    void fullscreenOverThePetHidesIt() {
+        QFETCH(QRectF, fullscreen);
+        QFETCH(QVariant, setting);
+        QFETCH(bool, hidden);
+        Fixture f;
+        f.fake.screens.list << screen(QRectF(1440, 0, 1920, 1080), QRectF(1440, 0, 1920, 1080));
+        if (setting.isValid())
+            f.fake.settings.setValue(QStringLiteral("tamsel.hideInFullscreen"), setting);
+        AppDelegate& d = f.make();
+        d.applicationDidFinishLaunching();
+        const QPointF before = f.window->frame().topLeft();
+        f.fake.fullscreen.set(fullscreen);
+        QCOMPARE(f.window->isVisible(), !hidden);
+        QCOMPARE(d.outOfTheWay(), hidden);
+        // It comes back where it was.
+        f.fake.fullscreen.set(std::nullopt);
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.window->frame().topLeft(), before);
+    }
+
+    void outOfTheWayNeitherMovesNorOverridesTheUser() {
+        Fixture f;
+        f.fake.settings.setValue(QStringLiteral("quib.keepRoaming"), true);
+        f.fake.settings.setValue(QStringLiteral("quib.me.cursorMode"), QStringLiteral("attract"));
+        AppDelegate& d = f.make();
+        d.applicationDidFinishLaunching();
+        const QPointF before = f.window->frame().topLeft();
+        f.fake.fullscreen.set(QRectF(0, 0, 1440, 900));
+        QVERIFY(d.roamer()->calmMode());
+        // A pointer within reach pulls a visible pet; a hidden one stays put.
+        f.fake.pointer.moveTo(f.window->frame().center() - QPointF(150, 0));
+        f.fake.scheduler.advance(2);
+        QCOMPARE(f.window->frame().topLeft(), before);
+        // Hidden by the user meanwhile: the end of the fullscreen leaves it hidden.
+        d.toggleHidden();
+        f.fake.fullscreen.set(std::nullopt);
+        QVERIFY(!f.window->isVisible());
+        QVERIFY(!d.roamer()->calmMode());
+        d.toggleHidden();
+        QVERIFY(f.window->isVisible());
+    }
+
+    void clickThroughFollowsItsSetting() {
+        Fixture f;
+        AppDelegate& d = f.make();
+        d.applicationDidFinishLaunching();
+        QVERIFY(!f.window->clickThrough);
+        d.setClickThrough(true);
+        QVERIFY(f.window->clickThrough);
+        QCOMPARE(f.fake.settings.value(QStringLiteral("tamsel.clickThrough")), QVariant(true));
+
+        Fixture again;
+        again.fake.settings.setValue(QStringLiteral("tamsel.clickThrough"), QStringLiteral("true"));
+        again.make().applicationDidFinishLaunching();
+        QVERIFY(again.window->clickThrough);
+    }
+
     void secondCopyStopsBeforeBuildingAnything() {
         Fixture f;
         QVERIFY(f.make().applicationDidFinishLaunching());

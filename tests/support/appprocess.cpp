@@ -99,3 +99,12 @@ std::optional<QPoint> petWindowPosition() {
         return std::nullopt;
     return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
 }
+
+std::unique_ptr<AppProcess> startPetCopy(QProcessEnvironment env) {
+    env.insert(QStringLiteral("QUIB_INSTANCE"), QString());
+    auto app = std::make_unique<AppProcess>(env);
+    app->start();
+    if (!app->waitForLine(QRegularExpression(QStringLiteral("^PetPanel.firstFrame$"))).hasMatch())
+        return nullptr;
+    return app;
+}

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // The real tamsel binary started for an end-to-end test, with its trace switched on and its
@@ -44,3 +45,7 @@ QString petWindowId();
 QString petWindowStates();
 // Where the pet's panel window is on the X server: its top-left corner in pixels, y down.
 std::optional<QPoint> petWindowPosition();
+
+// Starts the binary as a copy of its own (QUIB_INSTANCE) with `env`, and waits for its first
+// frame; none when that never came.
+std::unique_ptr<AppProcess> startPetCopy(QProcessEnvironment env);

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <array>
@@ -85,6 +86,9 @@ void X11PetWindow::orderFrontRegardless() {
     m_window->show();
     m_window->raise();
     applyWindowManagerStates();
+    // A window Qt made anew starts with the default input shape.
+    if (m_clickThrough)
+        applyInputShape();
 }
 
 void X11PetWindow::orderOut() {
@@ -94,6 +98,39 @@ void X11PetWindow::orderOut() {
 
 bool X11PetWindow::isVisible() const {
     return m_window && m_window->isVisible();
+}
+
+bool X11PetWindow::setClickThrough(bool on) {
+    if (on == m_clickThrough)
+        return true;
+    xcb_connection_t* c = connection();
+    if (!c || !m_window)
+        return false;
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    if (!shape || !shape->present) {
+        static bool told = false;
+        if (!told)
+            qWarning(
+                "Tamsel: the X server has no SHAPE extension; clicks do not pass through the pet");
+        told = true;
+        return false;
+    }
+    m_clickThrough = on;
+    applyInputShape();
+    return true;
+}
+
+void X11PetWindow::applyInputShape() {
+    xcb_connection_t* c = connection();
+    if (!c || !m_window)
+        return;
+    const auto w = static_cast<xcb_window_t>(m_window->winId());
+    if (m_clickThrough)
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, w,
+                             0, 0, 0, nullptr);
+    else
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, w, 0, 0, XCB_NONE);
+    xcb_flush(c);
 }
 
 void X11PetWindow::applyWindowManagerStates() {

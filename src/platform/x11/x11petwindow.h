@@ -21,11 +21,15 @@ public:
     void orderFrontRegardless() override;
     void orderOut() override;
     bool isVisible() const override;
+    // An empty input shape (the SHAPE extension); without the extension, one log line.
+    bool setClickThrough(bool on) override;
 
 private:
     static void preparePanel(QWidget* window);
     void applyWindowManagerStates();
+    void applyInputShape();
 
     QPointer<QWidget> m_window;
     bool m_unmanaged;
+    bool m_clickThrough = false;
 };

@@ -94,5 +94,5 @@ Platform X11Platform::platform() {
     Workspace& workspace = m_workspace ? *m_workspace : static_cast<Workspace&>(m_noWorkspace);
     IdleClock& idle = m_idle ? *m_idle : static_cast<IdleClock&>(m_noIdle);
     return Platform{m_scheduler, m_random,  m_settings, workspace,
-                    idle,        m_screens, m_pointer,  m_browserTabs};
+                    idle,        m_screens, m_pointer,  m_browserTabs, m_fullscreen};
 }

@@ -12,6 +12,7 @@
 #include "platform/timerscheduler.h"
 #include "platform/wayland/waylandclient.h"
 #include "platform/x11/qtscreens.h"
+#include "platform/x11/x11fullscreenwatch.h"
 #include "platform/x11/x11pointer.h"
 
 #include <functional>
@@ -51,4 +52,5 @@ private:
     NoIdleClock m_noIdle;
     SessionBrowserTabs m_browserTabs;
     X11Pointer m_pointer;
+    X11FullscreenWatch m_fullscreen;
 };
