@@ -3,6 +3,11 @@
 
 // Pictures and image-endpoint answers for the character generator's tests.
 
+#include "backend/backendclient.h"
+#include "backend/backendsettings.h"
+#include "characters/charactergenerator.h"
+#include "characters/characters.h"
+#include "platform/fake/memorysettings.h"
 #include "testbackend.h"
 
 #include <QBuffer>
@@ -10,6 +15,9 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace GeneratorFixtures {
 
@@ -37,5 +45,32 @@ inline TestBackend::Response answer(const QByteArray& body, int status = 200) {
 inline TestBackend::Response imageAnswer(const QByteArray& picture) {
     return answer("{\"b64_json\":\"" + picture.toBase64() + "\"}");
 }
+
+// A fresh user data folder, a loopback backend that answers every request it has no script
+// for with a blue picture, the shared client and a registry; generators wired to them.
+struct GeneratorRig {
+    GeneratorRig() {
+        qputenv("XDG_DATA_HOME", tmp.filePath(QStringLiteral("data")).toUtf8());
+        server.setFallback(imageAnswer(pictureBytes(Qt::blue)));
+        BackendSettings::install(
+            BackendSettings(server.baseUrl(), QStringLiteral("eyJh.eyJy.c2ln"),
+                            QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef")));
+    }
+
+    // Clearing a character's sprites drops the registry's folder answer, as the app's does.
+    std::unique_ptr<CharacterGenerator> generator() {
+        return std::make_unique<CharacterGenerator>(characters, client, [this](const QString& id) {
+            cleared << id;
+            characters.forgetDir(id);
+        });
+    }
+
+    QTemporaryDir tmp;
+    TestBackend server;
+    BackendClient client{300};
+    MemorySettings settings;
+    Characters characters{&settings};
+    QStringList cleared; // ids whose sprites were cleared, in order
+};
 
 } // namespace GeneratorFixtures

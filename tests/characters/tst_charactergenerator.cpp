@@ -1,18 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "backend/backendclient.h"
 #include "backend/backendsettings.h"
-#include "characters/charactergenerator.h"
-#include "characters/characters.h"
 #include "generatorfixtures.h"
-#include "platform/fake/memorysettings.h"
-#include "testbackend.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -22,9 +16,6 @@ using namespace GeneratorFixtures;
 Q_DECLARE_METATYPE(TestBackend::Response)
 
 namespace {
-
-const QString key = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJyb2xlIjoiYW5vbiJ9.c2lnbmF0dXJl");
-const QString secret = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef");
 
 // What each of the 17 calls of a complete run draws, in the order they are made.
 const QStringList callFiles = {
@@ -75,20 +66,9 @@ class TestCharacterGenerator : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_tmp;
-    std::unique_ptr<TestBackend> m_server;
-    std::unique_ptr<BackendClient> m_client;
-    MemorySettings m_settings;
-    std::unique_ptr<Characters> m_characters;
-    QStringList m_cleared;
+    std::unique_ptr<GeneratorRig> m_rig;
 
-    std::unique_ptr<CharacterGenerator> generator() {
-        return std::make_unique<CharacterGenerator>(*m_characters, *m_client,
-                                                    [this](const QString& id) {
-                                                        m_cleared << id;
-                                                        m_characters->forgetDir(id);
-                                                    });
-    }
+    std::unique_ptr<CharacterGenerator> generator() { return m_rig->generator(); }
 
     QString userFolder(const QString& id) const { return Characters::userDir(id); }
 
@@ -100,20 +80,13 @@ private:
 
     void answerEveryCallWithItsOwnColour() {
         for (int call = 0; call < CharacterGenerator::maxSteps; ++call)
-            m_server->respond(imageAnswer(pictureBytes(callColor(call))));
+            m_rig->server.respond(imageAnswer(pictureBytes(callColor(call))));
     }
 
 private Q_SLOTS:
     void init() {
-        m_tmp = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_DATA_HOME", m_tmp->filePath(QStringLiteral("data")).toUtf8());
-        m_server = std::make_unique<TestBackend>();
-        QVERIFY(m_server->isListening());
-        m_server->setFallback(imageAnswer(pictureBytes(Qt::white)));
-        BackendSettings::install(BackendSettings(m_server->baseUrl(), key, secret));
-        m_client = std::make_unique<BackendClient>(300);
-        m_characters = std::make_unique<Characters>(&m_settings);
-        m_cleared.clear();
+        m_rig = std::make_unique<GeneratorRig>();
+        QVERIFY(m_rig->server.isListening());
     }
 
     void slug_data() {
@@ -154,7 +127,7 @@ private Q_SLOTS:
     void completeRunDrawsEveryPose() {
         answerEveryCallWithItsOwnColour();
         // Looked up and found absent before the folder exists: the run must still see it.
-        QCOMPARE(m_characters->dir(QStringLiteral("mom")), std::nullopt);
+        QCOMPARE(m_rig->characters.dir(QStringLiteral("mom")), std::nullopt);
         auto gen = generator();
         QStringList progress;
         connect(gen.get(), &CharacterGenerator::progressChanged, this,
@@ -188,8 +161,8 @@ private Q_SLOTS:
         QCOMPARE(busy.count(), 2);
         QVERIFY(!gen->busy());
         QCOMPARE(gen->stepsDone(), 17);
-        QCOMPARE(m_cleared, QStringList{QStringLiteral("mom")});
-        QCOMPARE(m_characters->dir(QStringLiteral("mom")), std::optional(userFolder("mom")));
+        QCOMPARE(m_rig->cleared, QStringList{QStringLiteral("mom")});
+        QCOMPARE(m_rig->characters.dir(QStringLiteral("mom")), std::optional(userFolder("mom")));
 
         // Each file holds the pixelated answer to its own call.
         QStringList expectedFiles = callFiles;
@@ -204,7 +177,7 @@ private Q_SLOTS:
 
         // What went out: the photo first, then every pose from the backend's own neutral
         // picture, and every blink from that pose's own picture.
-        const auto& requests = m_server->requests();
+        const auto& requests = m_rig->server.requests();
         QCOMPARE(requests.size(), 17);
         QCOMPARE(sentImage(requests[0]), *CharacterGenerator::png(photo()));
         QCOMPARE(bodyOf(requests[0]).value("prompt").toString(), CharacterGenerator::basePrompt);
@@ -274,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(gen->error(), QStringLiteral("Couldn't read that image."));
         QCOMPARE(gen->progress(), QString());
         QVERIFY(!gen->busy());
-        QVERIFY(m_server->requests().isEmpty());
+        QVERIFY(m_rig->server.requests().isEmpty());
     }
 
     void firstCallFailures_data() {
@@ -310,10 +283,10 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QFETCH(bool, whole);
         QFETCH(bool, folderMade);
-        m_server->respond(response);
+        m_rig->server.respond(response);
         // Qt sends a request again when its connection closed before any answer.
         if (response.hangUp)
-            m_server->setFallback(response);
+            m_rig->server.setFallback(response);
         auto gen = generator();
         QCOMPARE(QCoro::waitFor(gen->generate(QStringLiteral("Mom"), photo())), std::nullopt);
         if (whole)
@@ -323,13 +296,14 @@ private Q_SLOTS:
         QCOMPARE(gen->progress(), QStringLiteral("drawing Mom…"));
         QVERIFY(!gen->busy());
         QCOMPARE(gen->stepsDone(), 1);
-        QVERIFY(!m_server->requests().isEmpty());
-        QVERIFY(response.hangUp || m_server->requests().size() == 1);
+        QVERIFY(!m_rig->server.requests().isEmpty());
+        QVERIFY(response.hangUp || m_rig->server.requests().size() == 1);
         QCOMPARE(QFileInfo::exists(userFolder("mom")), folderMade);
-        QVERIFY(!Characters(&m_settings).availableIds().contains(QStringLiteral("mom")));
+        QVERIFY(!Characters(&m_rig->settings).availableIds().contains(QStringLiteral("mom")));
     }
 
     void noBackendConfigured() {
+        const QString secret = BackendSettings::current().sharedSecret();
         BackendSettings::install(BackendSettings());
         auto gen = generator();
         QCOMPARE(QCoro::waitFor(gen->generate(QStringLiteral("Mom"), photo())), std::nullopt);
@@ -361,8 +335,9 @@ private Q_SLOTS:
         for (int call = 0; call < callFiles.size(); ++call) {
             if (callFiles[call].endsWith("-blink") && failing.contains(call - 1))
                 continue; // a pose that failed asks for no blink
-            m_server->respond(failing.contains(call) ? answer("quota", 500)
-                                                     : imageAnswer(pictureBytes(callColor(call))));
+            m_rig->server.respond(failing.contains(call)
+                                      ? answer("quota", 500)
+                                      : imageAnswer(pictureBytes(callColor(call))));
             ++answered;
         }
         auto gen = generator();
@@ -371,7 +346,7 @@ private Q_SLOTS:
         QCOMPARE(id, std::optional(QStringLiteral("mom")));
         QCOMPARE(gen->progress(), progress);
         QCOMPARE(gen->error(), error);
-        QCOMPARE(m_server->requests().size(), answered);
+        QCOMPARE(m_rig->server.requests().size(), answered);
         QCOMPARE(gen->stepsDone(), 17);
         for (const QString& name : callFiles)
             QCOMPARE(QFileInfo::exists(userFolder("mom") + '/' + name + ".png"),
@@ -394,27 +369,27 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QFETCH(int, calls);
         if (damage == "data") {
-            QFile file(m_tmp->filePath("data"));
+            QFile file(m_rig->tmp.filePath("data"));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        connect(m_server.get(), &TestBackend::requestReceived, this, [&] {
-            if (damage == "removed" && m_server->requests().size() == 2)
+        connect(&m_rig->server, &TestBackend::requestReceived, this, [&] {
+            if (damage == "removed" && m_rig->server.requests().size() == 2)
                 QDir(userFolder("mom")).removeRecursively();
         });
         auto gen = generator();
         QCOMPARE(QCoro::waitFor(gen->generate(QStringLiteral("Mom"), photo())), std::nullopt);
         QCOMPARE(gen->error(), error);
         QVERIFY(!gen->busy());
-        QCOMPARE(m_server->requests().size(), calls);
+        QCOMPARE(m_rig->server.requests().size(), calls);
     }
 
     void bigPhotosAreShrunkBeforeSending() {
         QImage big(4000, 3000, QImage::Format_RGB32);
         big.fill(Qt::darkCyan);
-        m_server->respond(answer("{}", 500));
+        m_rig->server.respond(answer("{}", 500));
         auto gen = generator();
         QCoro::waitFor(gen->generate(QStringLiteral("Mom"), big));
-        const QImage sent = QImage::fromData(sentImage(m_server->requests().value(0)));
+        const QImage sent = QImage::fromData(sentImage(m_rig->server.requests().value(0)));
         QCOMPARE(sent.size(), QSize(2048, 1536));
 
         // Even a photo of pure noise at the largest side stays below the answer cap.

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/imagefilechooser.h"
+
+// Answers every request with `nextPath` (empty: the user cancelled) and counts them.
+class FakeImageFileChooser : public ImageFileChooser {
+public:
+    QCoro::Task<QString> chooseImageFile(QWidget*) override {
+        ++requests;
+        co_return nextPath;
+    }
+
+    QString nextPath;
+    int requests = 0;
+};
