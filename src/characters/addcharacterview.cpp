@@ -87,7 +87,6 @@ void AddCharacterView::buildLayout() {
     auto* column = new QVBoxLayout(this);
     column->setSpacing(14);
     column->setContentsMargins(20, 20, 20, 20);
-    setFixedWidth(windowWidth);
 
     auto* title = new QLabel(QStringLiteral("Add a character 🐱"));
     title->setFont(scaledFont(title->font(), titleSize, true));
@@ -209,7 +208,13 @@ void AddCharacterView::refresh() {
     m_error->setText(m_gen->error());
     m_error->setVisible(!m_gen->error().isEmpty());
     if (rowsChange)
-        adjustSize();
+        fitHeight();
+}
+
+void AddCharacterView::fitHeight() {
+    // Fixed both ways, so the window cannot be resized; it grows and shrinks with its rows.
+    const int height = heightForWidth(windowWidth);
+    setFixedSize(windowWidth, height > 0 ? height : sizeHint().height());
 }
 
 QCoro::Task<> AddCharacterView::pickPhoto() {

@@ -73,6 +73,7 @@ private:
     void setPhoto(const QImage& photo);
     void setStarting(bool starting);
     void refresh();
+    void fitHeight();
 
     std::unique_ptr<CharacterGenerator> m_gen;
     ImageFileChooser& m_chooser;

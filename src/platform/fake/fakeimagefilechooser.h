@@ -8,7 +8,8 @@ class FakeImageFileChooser : public ImageFileChooser {
 public:
     QCoro::Task<QString> chooseImageFile(QWidget*) override {
         ++requests;
-        co_return nextPath;
+        // A copy: QCoro's co_return moves from any non-const lvalue, a member too.
+        co_return QString(nextPath);
     }
 
     QString nextPath;
