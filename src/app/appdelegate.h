@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "characters/addcharacterview.h"
 #include "movement/cursorreactor.h"
 #include "movement/roamer.h"
 #include "pet/petstate.h"
@@ -24,8 +25,13 @@ class AppDelegate : public QObject {
 public:
     // Builds the panel with its content and returns the handle the controller moves it by.
     using PanelFactory = std::function<std::unique_ptr<PetWindow>(AppDelegate&)>;
+    // Builds the add-character window's content around the two callbacks (null: none).
+    using AddCharacterFactory = std::function<AddCharacterView*(AddCharacterView::DoneCallback,
+                                                                AddCharacterView::CloseCallback)>;
 
+    // `openAddCharacter`: the add-character window opens one second after launch.
     AppDelegate(const Platform& platform, Characters& characters, PanelFactory panelFactory,
+                AddCharacterFactory addCharacterFactory, bool openAddCharacter = false,
                 QString instanceLockPath = InstanceLock::defaultPath(), QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -39,12 +45,15 @@ public:
     void dragPet(QSizeF by);
     void endDragPet();
     void toggleHidden();
+    // Opens the add-character window, or brings the open one to the front.
+    void showAddCharacter();
 
     PetState& state() { return *m_state; }
     PetWindow* petPanel() const { return m_petPanel.get(); }
     bool dragging() const { return m_dragging; }
     Roamer* roamer() const { return m_roamer.get(); }
     CursorReactor* reactor() const { return m_reactor.get(); }
+    AddCharacterView* addCharWindow() const { return m_addCharWindow; }
 
     const QString posKey = QStringLiteral("tamsel.petOrigin");
     const QString roamKey = QStringLiteral("quib.keepRoaming");
@@ -56,10 +65,15 @@ private:
     void setOrigin(QPointF origin);
     void setUpMovement();
     void cursorModeChanged();
+    void addCharacterDone(const QString& id, AddCharacterView* window);
+    void closeAddCharacter(AddCharacterView* window);
 
     Platform m_platform;
     Characters& m_characters;
     PanelFactory m_panelFactory;
+    AddCharacterFactory m_addCharacterFactory;
+    bool m_openAddCharacter;
+    QPointer<AddCharacterView> m_addCharWindow;
     InstanceLock m_instanceLock;
     std::unique_ptr<PetState> m_state;
     std::unique_ptr<PetWindow> m_petPanel;

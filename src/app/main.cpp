@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/appdelegate.h"
 #include "app/petpanel.h"
+#include "backend/backendclient.h"
 #include "characters/characters.h"
 #include "pet/catview.h"
 #include "pet/sprites.h"
+#include "platform/linux/dialogimagefilechooser.h"
 #include "platform/x11/x11compositor.h"
 #include "platform/x11/x11petwindow.h"
 #include "platform/x11/x11platform.h"
@@ -65,8 +67,20 @@ int main(int argc, char** argv) {
     const Platform platform = x11.platform();
     Platform::install(platform);
 
-    AppDelegate delegate(platform, Characters::shared(),
-                         [&platform](AppDelegate& d) { return makePetPanel(d, platform); });
+    DialogImageFileChooser imageFiles;
+    const auto makeAddCharacter = [&platform,
+                                   &imageFiles](AddCharacterView::DoneCallback onDone,
+                                                AddCharacterView::CloseCallback onClose) {
+        auto gen = std::make_unique<CharacterGenerator>(
+            Characters::shared(), BackendClient::shared(),
+            [](const QString& characterId) { Sprites::clear(characterId); });
+        return new AddCharacterView(std::move(gen), imageFiles, *platform.scheduler,
+                                    std::move(onDone), std::move(onClose));
+    };
+    AppDelegate delegate(
+        platform, Characters::shared(),
+        [&platform](AppDelegate& d) { return makePetPanel(d, platform); }, makeAddCharacter,
+        qEnvironmentVariableIsSet("QUIB_ADDCHAR"));
     if (!delegate.applicationDidFinishLaunching())
         return 0;
     QApplication::exec();

@@ -126,7 +126,7 @@ private Q_SLOTS:
                 QTest::qFail("the second copy built a panel", __FILE__, __LINE__);
                 return std::make_unique<FakePetWindow>();
             },
-            f.dir.filePath(QStringLiteral("lock")));
+            {}, false, f.dir.filePath(QStringLiteral("lock")));
         QVERIFY(!second.applicationDidFinishLaunching());
         QCOMPARE(second.state().bubble(), QString());
     }

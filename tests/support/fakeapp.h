@@ -19,5 +19,7 @@ struct FakeApp {
     Characters characters{&fake.settings};
     QTemporaryDir dir;
     FakePetWindow* window = nullptr;
+    AppDelegate::AddCharacterFactory addCharacter; // none unless a test sets one
+    bool openAddCharacter = false;
     std::unique_ptr<AppDelegate> delegate;
 };
