@@ -87,11 +87,54 @@ std::optional<QByteArray> pixelated(const QByteArray& picture) {
     return Pixelate::process(image, 64, 6, 512);
 }
 
-// Written whole or not at all, so a character is never listed with a cut-off image.
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
+// "<folder>/<name>.png", written whole or not at all, so that a character is never listed
+// with a cut-off image.
+bool writePng(const QString& folder, const QString& name, const QByteArray& bytes) {
+    QSaveFile file(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
+
+// The user's texts, made outside the coroutine: GCC 12 miscompiles string literals in one.
+namespace Texts {
+QString unreadablePhoto() {
+    return QStringLiteral("Couldn't read that image.");
+}
+QString generationFailed() {
+    return QStringLiteral("Generation failed. Check your connection and try again.");
+}
+QString unprocessable() {
+    return QStringLiteral("Couldn't process the image.");
+}
+QString unsaved() {
+    return QStringLiteral("Couldn't save the new character — check disk space and try again.");
+}
+QString unresolved() {
+    return QStringLiteral("Couldn't save the new character.");
+}
+QString missingPoses(qsizetype n) {
+    return QStringLiteral("Saved, but some poses couldn't be drawn (%1 missing) — you may have "
+                          "hit today's limit. Try Regenerate later.")
+        .arg(n);
+}
+QString drawing(const QString& name) {
+    return QStringLiteral("drawing ") + name + QStringLiteral("…");
+}
+QString pose(const QString& pose, qsizetype k, qsizetype total) {
+    return QStringLiteral("%1… (%2/%3)").arg(pose).arg(k).arg(total);
+}
+QString blink(const QString& pose) {
+    return pose + QStringLiteral(" blink…");
+}
+QString done() {
+    return QStringLiteral("done!");
+}
+QString neutralFile() {
+    return QStringLiteral("neutral");
+}
+QString blinkFile(const QString& pose) {
+    return pose + QStringLiteral("-blink");
+}
+} // namespace Texts
 
 } // namespace
 
@@ -238,32 +281,28 @@ QCoro::Task<std::optional<QString>> CharacterGenerator::generate(QString name, Q
 
     const auto photoPng = co_await QtConcurrent::run(&CharacterGenerator::png, photo);
     if (!photoPng)
-        co_return fail(QStringLiteral("Couldn't read that image."));
+        co_return fail(Texts::unreadablePhoto());
 
-    setProgress(QStringLiteral("drawing ") + name + QStringLiteral("…"));
+    setProgress(Texts::drawing(name));
     const auto neutral = co_await callBackend(basePrompt, *photoPng);
     addSteps(1);
     if (!neutral)
-        co_return fail(
-            m_error.isEmpty()
-                ? QStringLiteral("Generation failed. Check your connection and try again.")
-                : m_error);
+        co_return fail(m_error.isEmpty() ? Texts::generationFailed() : m_error);
 
     const auto folder = makeDir(id);
     std::optional<QByteArray> neutralArt;
     if (folder)
         neutralArt = co_await QtConcurrent::run(&pixelated, *neutral);
     if (!neutralArt)
-        co_return fail(QStringLiteral("Couldn't process the image."));
-    if (!writeFile(*folder + QStringLiteral("/neutral.png"), *neutralArt))
-        co_return fail(
-            QStringLiteral("Couldn't save the new character — check disk space and try again."));
+        co_return fail(Texts::unprocessable());
+    if (!writePng(*folder, Texts::neutralFile(), *neutralArt))
+        co_return fail(Texts::unsaved());
 
     QStringList failures;
     const qsizetype total = moods().size() + 1;
     for (qsizetype k = 1; k <= moods().size(); ++k) {
         const Pose& pose = moods().at(k - 1);
-        setProgress(QStringLiteral("%1… (%2/%3)").arg(pose.name).arg(k).arg(total));
+        setProgress(Texts::pose(pose.name, k, total));
         // Each pose starts from the backend's own neutral picture, not the pixelated file.
         const auto picture = co_await callBackend(posePromptPrefix + pose.change, *neutral);
         addSteps(1);
@@ -275,32 +314,29 @@ QCoro::Task<std::optional<QString>> CharacterGenerator::generate(QString name, Q
             addSteps(pose.blinks ? 1 : 0);
             continue;
         }
-        writeFile(*folder + QLatin1Char('/') + pose.name + QStringLiteral(".png"), *art);
+        writePng(*folder, pose.name, *art);
         if (!pose.blinks)
             continue;
-        setProgress(pose.name + QStringLiteral(" blink…"));
+        setProgress(Texts::blink(pose.name));
         const auto blink = co_await callBackend(blinkPrompt, *picture);
         addSteps(1);
         std::optional<QByteArray> blinkArt;
         if (blink)
             blinkArt = co_await QtConcurrent::run(&pixelated, *blink);
         if (blinkArt)
-            writeFile(*folder + QLatin1Char('/') + pose.name + QStringLiteral("-blink.png"),
-                      *blinkArt);
+            writePng(*folder, Texts::blinkFile(pose.name), *blinkArt);
     }
 
     if (m_clearSprites)
         m_clearSprites(id);
     if (!m_characters.dir(id))
-        co_return fail(QStringLiteral("Couldn't save the new character."));
+        co_return fail(Texts::unresolved());
 
     if (failures.isEmpty()) {
-        setProgress(QStringLiteral("done!"));
+        setProgress(Texts::done());
     } else {
         setProgress({});
-        setError(QStringLiteral("Saved, but some poses couldn't be drawn (%1 missing) — you may "
-                                "have hit today's limit. Try Regenerate later.")
-                     .arg(failures.size()));
+        setError(Texts::missingPoses(failures.size()));
     }
     setBusy(false);
     co_return id;

@@ -16,8 +16,8 @@ private:
                                   AddCharacterView::CloseCallback onClose) {
                 dones << onDone;
                 closes << onClose;
-                auto gen = std::make_unique<CharacterGenerator>(characters, client,
-                                                                [](const QString&) {});
+                auto gen =
+                    std::make_unique<CharacterGenerator>(characters, client, [](const QString&) {});
                 return new AddCharacterView(std::move(gen), chooser, fake.scheduler,
                                             std::move(onDone), std::move(onClose));
             };
