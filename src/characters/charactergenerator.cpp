@@ -78,20 +78,20 @@ Answer readAnswer(const BackendReply& reply) {
     return {std::nullopt, QStringLiteral("Unexpected response.")};
 }
 
-// A picture from the backend as the pixel art that is stored: 64 x 64 cells, six levels,
-// 512 pixels square.
-std::optional<QByteArray> pixelated(const QByteArray& picture) {
-    const QImage image = QImage::fromData(picture);
-    if (image.isNull())
-        return std::nullopt;
-    return Pixelate::process(image, 64, 6, 512);
-}
+enum class Stored { unprocessable, unsaved, saved };
 
-// "<folder>/<name>.png", written whole or not at all, so that a character is never listed
-// with a cut-off image.
-bool writePng(const QString& folder, const QString& name, const QByteArray& bytes) {
+// A picture from the backend, pixelated (64 x 64 cells, six levels, 512 pixels square) and
+// written as "<folder>/<name>.png", whole or not at all, so that a character is never listed
+// with a cut-off image. Off the GUI thread: the write waits for the disk.
+Stored store(const QByteArray& picture, const QString& folder, const QString& name) {
+    const QImage image = QImage::fromData(picture);
+    const auto art = image.isNull() ? std::nullopt : Pixelate::process(image, 64, 6, 512);
+    if (!art)
+        return Stored::unprocessable;
     QSaveFile file(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(*art) == art->size() && file.commit();
+    return written ? Stored::saved : Stored::unsaved;
 }
 
 // The user's texts, made outside the coroutine: GCC 12 miscompiles string literals in one.
@@ -290,12 +290,12 @@ QCoro::Task<std::optional<QString>> CharacterGenerator::generate(QString name, Q
         co_return fail(m_error.isEmpty() ? Texts::generationFailed() : m_error);
 
     const auto folder = makeDir(id);
-    std::optional<QByteArray> neutralArt;
+    Stored neutralStored = Stored::unprocessable;
     if (folder)
-        neutralArt = co_await QtConcurrent::run(&pixelated, *neutral);
-    if (!neutralArt)
+        neutralStored = co_await QtConcurrent::run(&store, *neutral, *folder, Texts::neutralFile());
+    if (neutralStored == Stored::unprocessable)
         co_return fail(Texts::unprocessable());
-    if (!writePng(*folder, Texts::neutralFile(), *neutralArt))
+    if (neutralStored == Stored::unsaved)
         co_return fail(Texts::unsaved());
 
     QStringList failures;
@@ -306,25 +306,22 @@ QCoro::Task<std::optional<QString>> CharacterGenerator::generate(QString name, Q
         // Each pose starts from the backend's own neutral picture, not the pixelated file.
         const auto picture = co_await callBackend(posePromptPrefix + pose.change, *neutral);
         addSteps(1);
-        std::optional<QByteArray> art;
+        // A pose whose file cannot be written still counts as drawn.
+        Stored stored = Stored::unprocessable;
         if (picture)
-            art = co_await QtConcurrent::run(&pixelated, *picture);
-        if (!art) {
+            stored = co_await QtConcurrent::run(&store, *picture, *folder, pose.name);
+        if (stored == Stored::unprocessable) {
             failures << pose.name;
             addSteps(pose.blinks ? 1 : 0);
             continue;
         }
-        writePng(*folder, pose.name, *art);
         if (!pose.blinks)
             continue;
         setProgress(Texts::blink(pose.name));
         const auto blink = co_await callBackend(blinkPrompt, *picture);
         addSteps(1);
-        std::optional<QByteArray> blinkArt;
         if (blink)
-            blinkArt = co_await QtConcurrent::run(&pixelated, *blink);
-        if (blinkArt)
-            writePng(*folder, Texts::blinkFile(pose.name), *blinkArt);
+            co_await QtConcurrent::run(&store, *blink, *folder, Texts::blinkFile(pose.name));
     }
 
     if (m_clearSprites)
