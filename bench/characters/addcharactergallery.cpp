@@ -85,11 +85,12 @@ int main(int argc, char** argv) {
         }
         return response;
     });
-    BackendSettings::install(BackendSettings(server.baseUrl(), QStringLiteral("k.e.y"),
-                                             QStringLiteral("0123456789abcdef")));
-    BackendClient client(300);
+    const BackendSettings backendSettings(BackendSettings(server.baseUrl(), QStringLiteral("k.e.y"),
+                                                          QStringLiteral("0123456789abcdef")));
+    TimerScheduler clientScheduler;
+    BackendClient client(backendSettings, clientScheduler, 300);
     MemorySettings settings;
-    Characters characters(&settings);
+    Characters characters(settings);
     TimerScheduler scheduler;
     FakeImageFileChooser chooser;
     chooser.nextPath = tmp.filePath(QStringLiteral("me.jpg"));
@@ -97,7 +98,8 @@ int main(int argc, char** argv) {
 
     const auto makeWindow = [&] {
         auto gen = std::make_unique<CharacterGenerator>(
-            characters, client, [&](const QString& id) { characters.forgetDir(id); });
+            characters, backendSettings, client,
+            [&](const QString& id) { characters.forgetDir(id); });
         auto view = std::make_unique<AddCharacterView>(std::move(gen), chooser, scheduler, nullptr,
                                                        nullptr);
         view->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

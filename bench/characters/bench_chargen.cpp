@@ -11,6 +11,7 @@
 #include "characters/pixelate.h"
 #include "mascot.h"
 #include "platform/fake/memorysettings.h"
+#include "platform/timerscheduler.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
     if (!backend.waitForStarted() || !backend.waitForReadyRead(10000))
         return 1;
     const QString url = QString::fromLatin1(backend.readLine()).trimmed();
-    BackendSettings::install(
+    const BackendSettings backendSettings(
         BackendSettings(url, QStringLiteral("k.e.y"), QStringLiteral("0ff1ce")));
 
     const QString photoPath = tmp.filePath(QStringLiteral("photo.jpg"));
@@ -121,10 +122,11 @@ int main(int argc, char** argv) {
     std::printf("  decoding + pixelating one 1024 x 1024 answer  %.0f ms\n",
                 msOf([&] { Pixelate::process(QImage::fromData(answerPng), 64, 6, 512); }));
 
-    BackendClient client(300);
+    TimerScheduler clientScheduler;
+    BackendClient client(backendSettings, clientScheduler, 300);
     MemorySettings settings;
-    Characters characters(&settings);
-    CharacterGenerator gen(characters, client,
+    Characters characters(settings);
+    CharacterGenerator gen(characters, backendSettings, client,
                            [&](const QString& id) { characters.forgetDir(id); });
 
     StallProbe probe;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/appoptions.h"
 #include "characters/addcharacterview.h"
 #include "movement/cursorreactor.h"
 #include "movement/roamer.h"
@@ -17,6 +18,7 @@
 #include <memory>
 
 class Characters;
+class Sprites;
 
 // The one object that lives for the whole run: it enforces a single running copy, builds
 // the pet panel, places it, starts the pet and moves the panel while the user drags the pet.
@@ -29,9 +31,9 @@ public:
     using AddCharacterFactory = std::function<AddCharacterView*(AddCharacterView::DoneCallback,
                                                                 AddCharacterView::CloseCallback)>;
 
-    // `openAddCharacter`: the add-character window opens one second after launch.
-    AppDelegate(const Platform& platform, Characters& characters, PanelFactory panelFactory,
-                AddCharacterFactory addCharacterFactory, bool openAddCharacter = false,
+    AppDelegate(const Platform& platform, Characters& characters, Sprites& sprites,
+                AppOptions options, PanelFactory panelFactory,
+                AddCharacterFactory addCharacterFactory,
                 QString instanceLockPath = InstanceLock::defaultPath(), QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -70,9 +72,9 @@ private:
 
     Platform m_platform;
     Characters& m_characters;
+    const AppOptions m_options;
     PanelFactory m_panelFactory;
     AddCharacterFactory m_addCharacterFactory;
-    bool m_openAddCharacter;
     QPointer<AddCharacterView> m_addCharWindow;
     InstanceLock m_instanceLock;
     std::unique_ptr<PetState> m_state;

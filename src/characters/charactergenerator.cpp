@@ -192,11 +192,14 @@ const QList<CharacterGenerator::Pose>& CharacterGenerator::moods() {
     return poses;
 }
 
-CharacterGenerator::CharacterGenerator(Characters& characters, BackendClient& client,
+CharacterGenerator::CharacterGenerator(Characters& characters,
+                                       const BackendSettings& backendSettings,
+                                       BackendClient& client,
                                        std::function<void(const QString&)> clearSprites,
                                        QObject* parent)
     : QObject(parent)
     , m_characters(characters)
+    , m_backendSettings(backendSettings)
     , m_client(client)
     , m_clearSprites(std::move(clearSprites)) {}
 
@@ -251,7 +254,7 @@ QByteArray CharacterGenerator::requestBody(const QString& prompt, const QByteArr
 
 QCoro::Task<std::optional<QByteArray>> CharacterGenerator::callBackend(QString prompt,
                                                                        QByteArray image) {
-    BackendRequest request = Backend::request(BackendEndpoint::generateImage());
+    BackendRequest request = Backend(m_backendSettings).request(BackendEndpoint::generateImage());
     // Base64 of a photo and the JSON around it are megabytes: built and read off this thread.
     request.body = co_await QtConcurrent::run(&CharacterGenerator::requestBody, prompt, image);
     const BackendReply reply = co_await m_client.send(request);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "backend/backendclient.h"
+#include "backend/backendsettings.h"
 #include "fakeapp.h"
 #include "platform/fake/fakeimagefilechooser.h"
 
@@ -16,14 +17,15 @@ private:
                                   AddCharacterView::CloseCallback onClose) {
                 dones << onDone;
                 closes << onClose;
-                auto gen =
-                    std::make_unique<CharacterGenerator>(characters, client, [](const QString&) {});
+                auto gen = std::make_unique<CharacterGenerator>(characters, backendSettings, client,
+                                                                [](const QString&) {});
                 return new AddCharacterView(std::move(gen), chooser, fake.scheduler,
                                             std::move(onDone), std::move(onClose));
             };
         }
 
-        BackendClient client{300};
+        BackendSettings backendSettings;
+        BackendClient client{backendSettings, fake.scheduler, 300};
         FakeImageFileChooser chooser;
         // The callbacks handed to each window built, in order.
         QList<AddCharacterView::DoneCallback> dones;
@@ -40,7 +42,7 @@ private Q_SLOTS:
     void opensOneSecondAfterLaunchWhenAsked() {
         QFETCH(bool, asked);
         Fixture f;
-        f.openAddCharacter = asked;
+        f.options.openAddCharacter = asked;
         AppDelegate& d = f.make();
         QVERIFY(d.applicationDidFinishLaunching());
         f.fake.scheduler.advance(0.9);

@@ -8,6 +8,7 @@
 #include "characters/charactergenerator.h"
 #include "characters/characters.h"
 #include "platform/fake/memorysettings.h"
+#include "platform/timerscheduler.h"
 #include "testbackend.h"
 
 #include <QBuffer>
@@ -52,24 +53,27 @@ struct GeneratorRig {
     GeneratorRig() {
         qputenv("XDG_DATA_HOME", tmp.filePath(QStringLiteral("data")).toUtf8());
         server.setFallback(imageAnswer(pictureBytes(Qt::blue)));
-        BackendSettings::install(
+        backendSettings =
             BackendSettings(server.baseUrl(), QStringLiteral("eyJh.eyJy.c2ln"),
-                            QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef")));
+                            QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef"));
     }
 
     // Clearing a character's sprites drops the registry's folder answer, as the app's does.
     std::unique_ptr<CharacterGenerator> generator() {
-        return std::make_unique<CharacterGenerator>(characters, client, [this](const QString& id) {
-            cleared << id;
-            characters.forgetDir(id);
-        });
+        return std::make_unique<CharacterGenerator>(characters, backendSettings, client,
+                                                    [this](const QString& id) {
+                                                        cleared << id;
+                                                        characters.forgetDir(id);
+                                                    });
     }
 
     QTemporaryDir tmp;
     TestBackend server;
-    BackendClient client{300};
+    BackendSettings backendSettings; // the client and every generator read it as it is now
+    TimerScheduler scheduler;
+    BackendClient client{backendSettings, scheduler, 300};
     MemorySettings settings;
-    Characters characters{&settings};
+    Characters characters{settings};
     QStringList cleared; // ids whose sprites were cleared, in order
 };
 

@@ -299,12 +299,12 @@ private Q_SLOTS:
         QVERIFY(!m_rig->server.requests().isEmpty());
         QVERIFY(response.hangUp || m_rig->server.requests().size() == 1);
         QCOMPARE(QFileInfo::exists(userFolder("mom")), folderMade);
-        QVERIFY(!Characters(&m_rig->settings).availableIds().contains(QStringLiteral("mom")));
+        QVERIFY(!Characters(m_rig->settings).availableIds().contains(QStringLiteral("mom")));
     }
 
     void noBackendConfigured() {
-        const QString secret = BackendSettings::current().sharedSecret();
-        BackendSettings::install(BackendSettings());
+        const QString secret = m_rig->backendSettings.sharedSecret();
+        m_rig->backendSettings = BackendSettings();
         auto gen = generator();
         QCOMPARE(QCoro::waitFor(gen->generate(QStringLiteral("Mom"), photo())), std::nullopt);
         QVERIFY2(gen->error().startsWith("Network error: No backend configured"),

@@ -3,23 +3,25 @@
 
 #include "app/appdelegate.h"
 #include "characters/characters.h"
+#include "pet/sprites.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QTemporaryDir>
 
 #include <memory>
 
-// The controller over the fake platform, with a fake panel window and a private lock file.
+// The controller over the fake platform, with a fake panel window and a private lock file:
+// the tests' own composition of the app.
 struct FakeApp {
-    FakeApp() { fake.install(); }
     // Builds the controller (not yet launched).
     AppDelegate& make();
 
     FakePlatform fake;
-    Characters characters{&fake.settings};
+    Characters characters{fake.settings};
+    Sprites sprites{characters, fake.scheduler};
+    AppOptions options;
     QTemporaryDir dir;
     FakePetWindow* window = nullptr;
     AppDelegate::AddCharacterFactory addCharacter; // none unless a test sets one
-    bool openAddCharacter = false;
     std::unique_ptr<AppDelegate> delegate;
 };
