@@ -3,7 +3,7 @@
 // 1536 x 1872 PNG, checked from its header only) and Pixelate::process of a 1024 x 1024
 // picture. Prints the median and the best of the runs in milliseconds.
 #include "characters/characters.h"
-#include "pet/pixelate.h"
+#include "characters/pixelate.h"
 #include "petfixtures.h"
 #include "platform/fake/memorysettings.h"
 

@@ -10,14 +10,18 @@
 #include "platform/settingsstore.h"
 #include "platform/trace.h"
 
+#include <QScreen>
+
 AppDelegate::AppDelegate(const Platform& platform, Characters& characters, Sprites& sprites,
-                         AppOptions options, PanelFactory panelFactory, QString instanceLockPath,
+                         AppOptions options, PanelFactory panelFactory,
+                         AddCharacterFactory addCharacterFactory, QString instanceLockPath,
                          QObject* parent)
     : QObject(parent)
     , m_platform(platform)
     , m_characters(characters)
     , m_options(options)
     , m_panelFactory(std::move(panelFactory))
+    , m_addCharacterFactory(std::move(addCharacterFactory))
     , m_instanceLock(std::move(instanceLockPath))
     , m_state(std::make_unique<PetState>(
           characters.currentId(), true, platform.scheduler, platform.random, platform.workspace,
@@ -33,7 +37,58 @@ bool AppDelegate::applicationDidFinishLaunching() {
     m_state->start();
     connect(&m_characters, &Characters::quibCharacterChanged, m_state.get(),
             &PetState::refreshCharacter);
+    if (m_options.openAddCharacter)
+        m_platform.scheduler.afterGuarded(this, 1.0, [this] { showAddCharacter(); });
     return true;
+}
+
+void AppDelegate::showAddCharacter() {
+    if (!m_addCharWindow && m_addCharacterFactory) {
+        // Each window's callbacks close that window only: a run that ends after its window
+        // was cancelled must not close a newer one the user is filling in.
+        const QPointer<AppDelegate> self(this);
+        const auto window = std::make_shared<QPointer<AddCharacterView>>();
+        m_addCharWindow = m_addCharacterFactory(
+            [self, window](const QString& id) {
+                if (self)
+                    self->addCharacterDone(id, *window);
+            },
+            [self, window] {
+                if (self)
+                    self->closeAddCharacter(*window);
+            });
+        *window = m_addCharWindow;
+        if (!m_addCharWindow)
+            return;
+        // An ordinary window with a title and a close button, gone once closed.
+        m_addCharWindow->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                        Qt::WindowCloseButtonHint);
+        m_addCharWindow->setAttribute(Qt::WA_DeleteOnClose);
+        m_addCharWindow->show();
+        if (const QScreen* screen = m_addCharWindow->screen())
+            m_addCharWindow->move(screen->availableGeometry().center() -
+                                  m_addCharWindow->rect().center());
+    }
+    if (!m_addCharWindow)
+        return;
+    m_addCharWindow->show();
+    m_addCharWindow->raise();
+    m_addCharWindow->activateWindow();
+}
+void AppDelegate::addCharacterDone(const QString& id, AddCharacterView* window) {
+    // The registry announces only a change; a regenerated current character is reloaded here.
+    const bool same = id == m_characters.currentId();
+    m_characters.setCurrent(id);
+    if (same)
+        m_state->refreshCharacter();
+    closeAddCharacter(window);
+}
+void AppDelegate::closeAddCharacter(AddCharacterView* window) {
+    if (!window)
+        return;
+    window->close();
+    if (m_addCharWindow == window)
+        m_addCharWindow = nullptr;
 }
 
 void AppDelegate::setupPetPanel() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/appoptions.h"
+#include "characters/addcharacterview.h"
 #include "movement/cursorreactor.h"
 #include "movement/roamer.h"
 #include "pet/petstate.h"
@@ -26,9 +27,13 @@ class AppDelegate : public QObject {
 public:
     // Builds the panel with its content and returns the handle the controller moves it by.
     using PanelFactory = std::function<std::unique_ptr<PetWindow>(AppDelegate&)>;
+    // Builds the add-character window's content around the two callbacks (null: none).
+    using AddCharacterFactory = std::function<AddCharacterView*(AddCharacterView::DoneCallback,
+                                                                AddCharacterView::CloseCallback)>;
 
     AppDelegate(const Platform& platform, Characters& characters, Sprites& sprites,
                 AppOptions options, PanelFactory panelFactory,
+                AddCharacterFactory addCharacterFactory,
                 QString instanceLockPath = InstanceLock::defaultPath(), QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -47,6 +52,8 @@ public:
     void fullscreenChanged();
     // Lets clicks through the pet to what lies beneath, and remembers the choice.
     void setClickThrough(bool on);
+    // Opens the add-character window, or brings the open one to the front.
+    void showAddCharacter();
 
     PetState& state() { return *m_state; }
     PetWindow* petPanel() const { return m_petPanel.get(); }
@@ -55,6 +62,7 @@ public:
     bool outOfTheWay() const { return m_outOfTheWay; }
     Roamer* roamer() const { return m_roamer.get(); }
     CursorReactor* reactor() const { return m_reactor.get(); }
+    AddCharacterView* addCharWindow() const { return m_addCharWindow; }
 
     const QString posKey = QStringLiteral("tamsel.petOrigin");
     const QString roamKey = QStringLiteral("quib.keepRoaming");
@@ -71,11 +79,15 @@ private:
     void setUpMovement();
     void cursorModeChanged();
     bool flag(const QString& key, bool fallback) const;
+    void addCharacterDone(const QString& id, AddCharacterView* window);
+    void closeAddCharacter(AddCharacterView* window);
 
     Platform m_platform;
     Characters& m_characters;
     const AppOptions m_options;
     PanelFactory m_panelFactory;
+    AddCharacterFactory m_addCharacterFactory;
+    QPointer<AddCharacterView> m_addCharWindow;
     InstanceLock m_instanceLock;
     std::unique_ptr<PetState> m_state;
     std::unique_ptr<PetWindow> m_petPanel;

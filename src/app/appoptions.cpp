@@ -8,5 +8,6 @@ AppOptions AppOptions::fromEnvironment(const QProcessEnvironment& environment) {
     options.singleInstance = !environment.contains(QStringLiteral("QUIB_INSTANCE"));
     options.fastRoaming = environment.contains(QStringLiteral("QUIB_FAST"));
     options.fastNap = environment.contains(QStringLiteral("QUIB_NAP_FAST"));
+    options.openAddCharacter = environment.contains(QStringLiteral("QUIB_ADDCHAR"));
     return options;
 }

@@ -12,6 +12,8 @@ struct AppOptions {
     bool fastRoaming = false;
     // QUIB_NAP_FAST: naps after seven idle seconds.
     bool fastNap = false;
+    // QUIB_ADDCHAR: the add-character window opens a second after launch.
+    bool openAddCharacter = false;
 
     static AppOptions fromEnvironment(const QProcessEnvironment& environment);
 };

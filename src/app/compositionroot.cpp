@@ -76,3 +76,12 @@ std::unique_ptr<PetWindow> CompositionRoot::makePetPanel(AppDelegate& delegate) 
     panel->setContentView(view);
     return std::make_unique<X11PetWindow>(panel, m_x11.unmanagedPanel());
 }
+
+AddCharacterView* CompositionRoot::makeAddCharacterView(AddCharacterView::DoneCallback onDone,
+                                                        AddCharacterView::CloseCallback onClose) {
+    auto gen = std::make_unique<CharacterGenerator>(
+        m_characters, m_backendSettings, backendClient(),
+        [this](const QString& characterId) { m_sprites.clear(characterId); });
+    return new AddCharacterView(std::move(gen), m_imageFiles, m_platform.scheduler,
+                                std::move(onDone), std::move(onClose));
+}

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "backend/backendsettings.h"
+#include "characters/addcharacterview.h"
 #include "characters/characters.h"
 #include "pet/sprites.h"
+#include "platform/linux/dialogimagefilechooser.h"
 #include "platform/platform.h"
 #include "platform/x11/x11platform.h"
 
@@ -36,6 +38,9 @@ public:
 
     // The pet panel with the pet view as its content, wired to the pet state and `delegate`.
     std::unique_ptr<PetWindow> makePetPanel(AppDelegate& delegate);
+    // The add-character window's content, with a generator of its own.
+    AddCharacterView* makeAddCharacterView(AddCharacterView::DoneCallback onDone,
+                                           AddCharacterView::CloseCallback onClose);
 
 private:
     X11Platform m_x11;
@@ -48,4 +53,5 @@ private:
     std::unique_ptr<LocalPermissionChecking> m_permissions;
     std::unique_ptr<LocalActionExecuting> m_executor;
     std::unique_ptr<LocalActionRunner> m_localActionRunner;
+    DialogImageFileChooser m_imageFiles;
 };

@@ -22,9 +22,13 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     CompositionRoot root;
-    AppDelegate delegate(root.platform(), root.characters(), root.sprites(),
-                         AppOptions::fromEnvironment(QProcessEnvironment::systemEnvironment()),
-                         [&root](AppDelegate& d) { return root.makePetPanel(d); });
+    AppDelegate delegate(
+        root.platform(), root.characters(), root.sprites(),
+        AppOptions::fromEnvironment(QProcessEnvironment::systemEnvironment()),
+        [&root](AppDelegate& d) { return root.makePetPanel(d); },
+        [&root](AddCharacterView::DoneCallback onDone, AddCharacterView::CloseCallback onClose) {
+            return root.makeAddCharacterView(std::move(onDone), std::move(onClose));
+        });
     if (!delegate.applicationDidFinishLaunching())
         return 0;
     QApplication::exec();

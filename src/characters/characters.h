@@ -37,6 +37,8 @@ public:
     // Drops the cached folder answer for `id`, so files written since are seen.
     void forgetDir(const QString& id);
 
+    // Where a character made from a photo keeps its images; existence is not tested.
+    static QString userDir(const QString& id);
     // $CODEX_HOME/pets first when set, then ~/.codex/pets.
     static QStringList codexPetsRoots();
 
@@ -47,7 +49,6 @@ Q_SIGNALS:
 
 private:
     static std::optional<QString> bundleDir(const QString& id);
-    static QString userDir(const QString& id);
     static std::optional<QString> resolveDir(const QString& id);
     static std::optional<CodexPetManifest> acceptedManifest(const QString& folder);
     void scanCharacters(const QString& folder, QStringList& ids) const;

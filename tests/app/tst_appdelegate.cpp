@@ -197,7 +197,7 @@ private Q_SLOTS:
                 QTest::qFail("the second copy built a panel", __FILE__, __LINE__);
                 return std::make_unique<FakePetWindow>();
             },
-            f.dir.filePath(QStringLiteral("lock")));
+            {}, f.dir.filePath(QStringLiteral("lock")));
         QVERIFY(!second.applicationDidFinishLaunching());
         QCOMPARE(second.state().bubble(), QString());
     }
@@ -214,7 +214,7 @@ private Q_SLOTS:
                 other.window = w.get();
                 return w;
             },
-            f.dir.filePath(QStringLiteral("lock")));
+            {}, f.dir.filePath(QStringLiteral("lock")));
         QVERIFY(second.applicationDidFinishLaunching());
         QVERIFY(other.window->isVisible());
     }

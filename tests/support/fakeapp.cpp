@@ -9,6 +9,6 @@ AppDelegate& FakeApp::make() {
             window = w.get();
             return w;
         },
-        dir.filePath(QStringLiteral("lock")));
+        addCharacter, dir.filePath(QStringLiteral("lock")));
     return *delegate;
 }

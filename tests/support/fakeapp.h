@@ -22,5 +22,6 @@ struct FakeApp {
     AppOptions options;
     QTemporaryDir dir;
     FakePetWindow* window = nullptr;
+    AppDelegate::AddCharacterFactory addCharacter; // none unless a test sets one
     std::unique_ptr<AppDelegate> delegate;
 };
