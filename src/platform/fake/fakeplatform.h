@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/browsertabs.h"
+#include "platform/fake/fakescreencapture.h"
 #include "platform/fake/manualscheduler.h"
 #include "platform/fake/memorysettings.h"
 #include "platform/fake/scriptedrandom.h"
@@ -99,8 +100,8 @@ public:
             ScreenInfo{QStringLiteral("main"), QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)}};
     }
     Platform platform() {
-        return Platform{&scheduler, &random,  &settings, &workspace,
-                        &idle,      &screens, &pointer,  &browserTabs};
+        return Platform{&scheduler, &random,  &settings,    &workspace,    &idle,
+                        &screens,   &pointer, &browserTabs, &screenCapture};
     }
     void install() { Platform::install(platform()); }
 
@@ -112,4 +113,5 @@ public:
     FakeScreens screens;
     FakePointer pointer;
     FakeBrowserTabs browserTabs;
+    FakeScreenCapture screenCapture;
 };

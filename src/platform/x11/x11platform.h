@@ -9,6 +9,7 @@
 #include "platform/x11/qtscreens.h"
 #include "platform/x11/x11idleclock.h"
 #include "platform/x11/x11pointer.h"
+#include "platform/x11/x11screencapture.h"
 #include "platform/x11/x11workspace.h"
 
 #include <memory>
@@ -29,4 +30,5 @@ private:
     std::unique_ptr<X11IdleClock> m_idle;
     SessionBrowserTabs m_browserTabs;
     X11Pointer m_pointer;
+    std::unique_ptr<ScreenCapture> m_screenCapture;
 };
