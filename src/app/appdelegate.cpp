@@ -9,13 +9,35 @@
 #include "platform/settingsstore.h"
 #include "platform/trace.h"
 
-AppDelegate::AppDelegate(const Platform& platform, Characters& characters,
-                         PanelFactory panelFactory, QString instanceLockPath, QObject* parent)
+namespace {
+
+std::unique_ptr<ScreenPerception> makePerception(const Platform& platform, MemoryStore& memory,
+                                                 const BackendSettings& backend) {
+    if (!platform.workspace || !platform.screenCapture)
+        return nullptr;
+    return std::make_unique<ScreenPerception>(*platform.scheduler, *platform.settings,
+                                              *platform.workspace, *platform.screenCapture, backend,
+                                              memory);
+}
+
+// How long the pet says a nudge and a check-in.
+constexpr double nudgeSeconds = 14;
+constexpr double checkInSeconds = 16;
+
+} // namespace
+
+AppDelegate::AppDelegate(const Platform& platform, Characters& characters, MemoryStore& memory,
+                         const BackendSettings& backend, PanelFactory panelFactory,
+                         QString instanceLockPath, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
     , m_characters(characters)
+    , m_memory(memory)
+    , m_backend(backend)
     , m_panelFactory(std::move(panelFactory))
     , m_instanceLock(std::move(instanceLockPath))
+    , m_perception(makePerception(platform, memory, backend))
+    , m_rituals(std::make_unique<Rituals>(*platform.scheduler, *platform.settings, backend, memory))
     , m_state(std::make_unique<PetState>(characters.currentId(), true, platform)) {}
 
 AppDelegate::~AppDelegate() = default;
@@ -28,7 +50,26 @@ bool AppDelegate::applicationDidFinishLaunching() {
     m_state->start();
     connect(&m_characters, &Characters::quibCharacterChanged, m_state.get(),
             &PetState::refreshCharacter);
+    setUpHooks();
     return true;
+}
+
+void AppDelegate::setUpHooks() {
+    QPointer<AppDelegate> controller(this);
+    if (m_perception)
+        m_perception->onNudge = [controller](const Nudge& nudge) {
+            if (controller)
+                controller->m_state->showBubble(nudge.text, nudgeSeconds);
+        };
+    m_rituals->onMessage = [controller](const QString& message) {
+        if (controller)
+            controller->m_state->showBubble(message, checkInSeconds);
+    };
+}
+
+std::unique_ptr<LLMAssistantRuntime> AppDelegate::makePlanner() const {
+    return std::make_unique<LLMAssistantRuntime>(*m_platform.scheduler, m_backend,
+                                                 LLMAssistantRuntime::memoryDigest(m_memory));
 }
 
 void AppDelegate::setupPetPanel() {

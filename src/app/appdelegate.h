@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "assistant/llmassistantruntime.h"
+#include "memory/rituals.h"
+#include "memory/screenperception.h"
 #include "movement/cursorreactor.h"
 #include "movement/roamer.h"
 #include "pet/petstate.h"
@@ -15,7 +18,9 @@
 #include <functional>
 #include <memory>
 
+class BackendSettings;
 class Characters;
+class MemoryStore;
 
 // The one object that lives for the whole run: it enforces a single running copy, builds
 // the pet panel, places it, starts the pet and moves the panel while the user drags the pet.
@@ -25,7 +30,8 @@ public:
     // Builds the panel with its content and returns the handle the controller moves it by.
     using PanelFactory = std::function<std::unique_ptr<PetWindow>(AppDelegate&)>;
 
-    AppDelegate(const Platform& platform, Characters& characters, PanelFactory panelFactory,
+    AppDelegate(const Platform& platform, Characters& characters, MemoryStore& memory,
+                const BackendSettings& backend, PanelFactory panelFactory,
                 QString instanceLockPath = InstanceLock::defaultPath(), QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -40,6 +46,14 @@ public:
     void endDragPet();
     void toggleHidden();
 
+    // Shows what perception and the check-ins have to say as the pet's bubbles.
+    void setUpHooks();
+    // A backend planner for an ask section, on the diary and the backend of this run.
+    std::unique_ptr<LLMAssistantRuntime> makePlanner() const;
+
+    // None when the desktop offers no front application or no screen pictures.
+    ScreenPerception* perception() const { return m_perception.get(); }
+    Rituals& rituals() { return *m_rituals; }
     PetState& state() { return *m_state; }
     PetWindow* petPanel() const { return m_petPanel.get(); }
     bool dragging() const { return m_dragging; }
@@ -59,8 +73,12 @@ private:
 
     Platform m_platform;
     Characters& m_characters;
+    MemoryStore& m_memory;
+    const BackendSettings& m_backend;
     PanelFactory m_panelFactory;
     InstanceLock m_instanceLock;
+    std::unique_ptr<ScreenPerception> m_perception;
+    std::unique_ptr<Rituals> m_rituals;
     std::unique_ptr<PetState> m_state;
     std::unique_ptr<PetWindow> m_petPanel;
     bool m_dragging = false;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/appdelegate.h"
 #include "app/petpanel.h"
+#include "backend/backendsettings.h"
 #include "characters/characters.h"
+#include "memory/memorystore.h"
 #include "pet/catview.h"
 #include "pet/sprites.h"
 #include "platform/x11/x11compositor.h"
@@ -65,7 +67,8 @@ int main(int argc, char** argv) {
     const Platform platform = x11.platform();
     Platform::install(platform);
 
-    AppDelegate delegate(platform, Characters::shared(),
+    AppDelegate delegate(platform, Characters::shared(), MemoryStore::shared(),
+                         BackendSettings::current(),
                          [&platform](AppDelegate& d) { return makePetPanel(d, platform); });
     if (!delegate.applicationDidFinishLaunching())
         return 0;

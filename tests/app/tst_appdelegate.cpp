@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "fakeapp.h"
 #include "platform/pointstring.h"
+#include "testbackend.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 class TestAppDelegate : public QObject {
@@ -121,7 +123,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.make().applicationDidFinishLaunching());
         AppDelegate second(
-            f.fake.platform(), f.characters,
+            f.fake.platform(), f.characters, f.memory, f.backend,
             [](AppDelegate&) -> std::unique_ptr<PetWindow> {
                 QTest::qFail("the second copy built a panel", __FILE__, __LINE__);
                 return std::make_unique<FakePetWindow>();
@@ -129,6 +131,44 @@ private Q_SLOTS:
             f.dir.filePath(QStringLiteral("lock")));
         QVERIFY(!second.applicationDidFinishLaunching());
         QCOMPARE(second.state().bubble(), QString());
+    }
+
+    // What perception and the check-ins have to say reaches the pet as a bubble that stays
+    // 14 s for a nudge and 16 s for a check-in.
+    void nudgesAndCheckInsBecomeBubbles() {
+        TestBackend server;
+        TestBackend::Response observed;
+        observed.body = R"({"observation":{"observation":"Editing","shouldNudge":true,)"
+                        R"("nudgeText":" Time to stretch? "}})";
+        server.respond(observed, "/functions/v1/observe-screen");
+        TestBackend::Response ritual;
+        ritual.body = R"({"message":" Morning! "})";
+        server.respond(ritual, "/functions/v1/ritual");
+        Fixture f; // 9:00 in the morning
+        f.backend = BackendSettings(server.baseUrl(), QStringLiteral("key"), QStringLiteral("s"));
+        BackendSettings::install(f.backend);
+        f.fake.settings.setValue(QStringLiteral("quib.perception.enabled"), true);
+        QVERIFY(f.make().applicationDidFinishLaunching());
+        PetState& state = f.delegate->state();
+        QVERIFY(f.delegate->perception());
+
+        const auto saysFor = [&](const QString& text, double seconds, auto* source,
+                                 auto inFlightChanged) {
+            QSignalSpy done(source, inFlightChanged);
+            QVERIFY(done.wait(5000));
+            QCOMPARE(state.bubble(), text);
+            f.fake.scheduler.advance(seconds - 0.1);
+            QCOMPARE(state.bubble(), text);
+            f.fake.scheduler.advance(0.1);
+            QCOMPARE(state.bubble(), QString());
+        };
+        f.fake.scheduler.advance(12);
+        saysFor(QStringLiteral("Time to stretch?"), 14, f.delegate->perception(),
+                &ScreenPerception::inFlightChanged);
+        f.delegate->perception()->setEnabled(false);
+        f.delegate->rituals().setEnabled(true);
+        f.fake.scheduler.advance(25);
+        saysFor(QStringLiteral("Morning!"), 16, &f.delegate->rituals(), &Rituals::inFlightChanged);
     }
 
     void pointStringRoundTrips_data() {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "app/appdelegate.h"
+#include "backend/backendsettings.h"
 #include "characters/characters.h"
+#include "memory/memorystore.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QTemporaryDir>
@@ -18,6 +20,8 @@ struct FakeApp {
     FakePlatform fake;
     Characters characters{&fake.settings};
     QTemporaryDir dir;
+    MemoryStore memory{dir.path(), fake.scheduler};
+    BackendSettings backend; // none configured unless a test points it somewhere
     FakePetWindow* window = nullptr;
     std::unique_ptr<AppDelegate> delegate;
 };
