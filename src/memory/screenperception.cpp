@@ -305,6 +305,7 @@ void ScreenPerception::setNeedsPermission(bool needs) {
     if (m_needsPermission == needs)
         return;
     m_needsPermission = needs;
+    TAMSEL_TRACE() << "Perception.needsPermission = " << (needs ? "true" : "false");
     Q_EMIT needsPermissionChanged();
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/jpegframe.h"
 #include "platform/linux/screensaverstate.h"
+#include "platform/trace.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
@@ -61,6 +62,9 @@ bool PortalScreenCapture::requestAccess() {
     m_available = bus && (bus->isServiceRegistered(portalService).value() ||
                           bus->activatableServiceNames().value().contains(portalService));
     m_refused = false;
+    if (!m_available)
+        TAMSEL_TRACE() << "ScreenCapture.portal = none: this Wayland desktop offers no "
+                          "screenshot portal, so Remember my day stays off";
     return m_available;
 }
 
