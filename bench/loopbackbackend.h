@@ -1,22 +1,27 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "backend/backendsettings.h"
+
 #include <QProcess>
 #include <QString>
 
 #include <sys/resource.h>
 
 // Runs loopbackbackend.py in a process of its own, so that what the benchmark's process
-// spends is ours alone; installs backend settings that point at it.
+// spends is ours alone.
 class LoopbackBackend {
 public:
     LoopbackBackend();
     ~LoopbackBackend();
     bool isRunning() const { return m_port != 0; }
+    // Backend settings that point at it.
+    const BackendSettings& settings() const { return m_settings; }
 
 private:
     QProcess m_process;
     quint16 m_port = 0;
+    BackendSettings m_settings;
 };
 
 // User plus system CPU seconds this process has used.

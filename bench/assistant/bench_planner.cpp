@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 60; ++i)
         digest << QStringLiteral("09:%1 [Firefox] Reading the release notes of the new build")
                       .arg(i % 60, 2, 10, QLatin1Char('0'));
-    LLMAssistantRuntime planner(clock, BackendSettings::current(), [&digest] { return digest; });
+    LLMAssistantRuntime planner(clock, server.settings(), [&digest] { return digest; });
     const NibbetAssistantRequest request{1,
                                          QUuid::createUuid(),
                                          QUuid::createUuid(),

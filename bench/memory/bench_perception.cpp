@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     MemoryStore memory(dir.path(), fake.scheduler);
     fake.settings.setValue(QStringLiteral("quib.perception.enabled"), true);
     ScreenPerception perception(fake.scheduler, fake.settings, fake.workspace, *capture,
-                                BackendSettings::current(), memory);
+                                server.settings(), memory);
     // The GUI thread's own CPU time between two firings of a 1 ms timer: how long it was
     // busy at a stretch, whatever else the machine runs.
     double longestGapMs = 0;

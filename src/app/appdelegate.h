@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/appoptions.h"
 #include "assistant/llmassistantruntime.h"
 #include "memory/rituals.h"
 #include "memory/screenperception.h"
@@ -21,6 +22,7 @@
 class BackendSettings;
 class Characters;
 class MemoryStore;
+class Sprites;
 
 // The one object that lives for the whole run: it enforces a single running copy, builds
 // the pet panel, places it, starts the pet and moves the panel while the user drags the pet.
@@ -30,9 +32,10 @@ public:
     // Builds the panel with its content and returns the handle the controller moves it by.
     using PanelFactory = std::function<std::unique_ptr<PetWindow>(AppDelegate&)>;
 
-    AppDelegate(const Platform& platform, Characters& characters, MemoryStore& memory,
-                const BackendSettings& backend, PanelFactory panelFactory,
-                QString instanceLockPath = InstanceLock::defaultPath(), QObject* parent = nullptr);
+    AppDelegate(const Platform& platform, Characters& characters, Sprites& sprites,
+                MemoryStore& memory, const BackendSettings& backend, AppOptions options,
+                PanelFactory panelFactory, QString instanceLockPath = InstanceLock::defaultPath(),
+                QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // The launch sequence. False when another copy is running and this one must quit.
@@ -51,8 +54,7 @@ public:
     // A backend planner for an ask section, on the diary and the backend of this run.
     std::unique_ptr<LLMAssistantRuntime> makePlanner() const;
 
-    // None when the desktop offers no front application or no screen pictures.
-    ScreenPerception* perception() const { return m_perception.get(); }
+    ScreenPerception& perception() { return *m_perception; }
     Rituals& rituals() { return *m_rituals; }
     PetState& state() { return *m_state; }
     PetWindow* petPanel() const { return m_petPanel.get(); }
@@ -75,6 +77,7 @@ private:
     Characters& m_characters;
     MemoryStore& m_memory;
     const BackendSettings& m_backend;
+    const AppOptions m_options;
     PanelFactory m_panelFactory;
     InstanceLock m_instanceLock;
     std::unique_ptr<ScreenPerception> m_perception;

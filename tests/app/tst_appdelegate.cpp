@@ -3,6 +3,7 @@
 #include "platform/pointstring.h"
 #include "testbackend.h"
 
+#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -119,11 +120,10 @@ private Q_SLOTS:
     }
 
     void secondCopyStopsBeforeBuildingAnything() {
-        qunsetenv("QUIB_INSTANCE");
         Fixture f;
         QVERIFY(f.make().applicationDidFinishLaunching());
         AppDelegate second(
-            f.fake.platform(), f.characters, f.memory, f.backend,
+            f.fake.platform(), f.characters, f.sprites, f.memory, f.backend, f.options,
             [](AppDelegate&) -> std::unique_ptr<PetWindow> {
                 QTest::qFail("the second copy built a panel", __FILE__, __LINE__);
                 return std::make_unique<FakePetWindow>();
@@ -131,6 +131,73 @@ private Q_SLOTS:
             f.dir.filePath(QStringLiteral("lock")));
         QVERIFY(!second.applicationDidFinishLaunching());
         QCOMPARE(second.state().bubble(), QString());
+    }
+
+    void secondCopyRunsWhenAllowed() {
+        Fixture f;
+        QVERIFY(f.make().applicationDidFinishLaunching());
+        Fixture other;
+        other.options.singleInstance = false;
+        AppDelegate second(
+            other.fake.platform(), other.characters, other.sprites, other.memory, other.backend,
+            other.options,
+            [&other](AppDelegate&) -> std::unique_ptr<PetWindow> {
+                auto w = std::make_unique<FakePetWindow>();
+                other.window = w.get();
+                return w;
+            },
+            f.dir.filePath(QStringLiteral("lock")));
+        QVERIFY(second.applicationDidFinishLaunching());
+        QVERIFY(other.window->isVisible());
+    }
+
+    void characterChangeReachesThePet() {
+        // The pet wears what the registry it was given says, not some other registry's choice.
+        Fixture f;
+        AppDelegate& d = f.make();
+        d.applicationDidFinishLaunching();
+        QCOMPARE(d.state().character(), QStringLiteral("cat"));
+        f.characters.setCurrent(QStringLiteral("bo"));
+        QCOMPARE(d.state().character(), QStringLiteral("bo"));
+    }
+
+    void optionsFromTheEnvironment_data() {
+        QTest::addColumn<QStringList>("set"); // NAME or NAME=VALUE
+        QTest::addColumn<bool>("singleInstance");
+        QTest::addColumn<bool>("fastRoaming");
+        QTest::addColumn<bool>("fastNap");
+        QTest::newRow("none") << QStringList() << true << false << false;
+        QTest::newRow("present but empty counts")
+            << QStringList{QStringLiteral("QUIB_INSTANCE"), QStringLiteral("QUIB_FAST"),
+                           QStringLiteral("QUIB_NAP_FAST")}
+            << false << true << true;
+        QTest::newRow("any value counts, even 0")
+            << QStringList{QStringLiteral("QUIB_NAP_FAST=0")} << true << false << true;
+        QTest::newRow("names are exact")
+            << QStringList{QStringLiteral("quib_fast=1"), QStringLiteral("QUIB_FASTER=1")} << true
+            << false << false;
+    }
+    void optionsFromTheEnvironment() {
+        QFETCH(QStringList, set);
+        QFETCH(bool, singleInstance);
+        QFETCH(bool, fastRoaming);
+        QFETCH(bool, fastNap);
+        QProcessEnvironment environment;
+        for (const QString& entry : set)
+            environment.insert(entry.section(QLatin1Char('='), 0, 0),
+                               entry.section(QLatin1Char('='), 1));
+        const AppOptions options = AppOptions::fromEnvironment(environment);
+        QCOMPARE(options.singleInstance, singleInstance);
+        QCOMPARE(options.fastRoaming, fastRoaming);
+        QCOMPARE(options.fastNap, fastNap);
+    }
+
+    void fastNapShortensTheNap() {
+        Fixture f;
+        f.options.fastNap = true;
+        QCOMPARE(f.make().state().idleThreshold(), PetState::quickNapAfter);
+        Fixture normal;
+        QCOMPARE(normal.make().state().idleThreshold(), PetState::napAfter);
     }
 
     // What perception and the check-ins have to say reaches the pet as a bubble that stays
@@ -146,11 +213,9 @@ private Q_SLOTS:
         server.respond(ritual, "/functions/v1/ritual");
         Fixture f; // 9:00 in the morning
         f.backend = BackendSettings(server.baseUrl(), QStringLiteral("key"), QStringLiteral("s"));
-        BackendSettings::install(f.backend);
         f.fake.settings.setValue(QStringLiteral("quib.perception.enabled"), true);
         QVERIFY(f.make().applicationDidFinishLaunching());
         PetState& state = f.delegate->state();
-        QVERIFY(f.delegate->perception());
 
         const auto saysFor = [&](const QString& text, double seconds, auto* source,
                                  auto inFlightChanged) {
@@ -163,9 +228,9 @@ private Q_SLOTS:
             QCOMPARE(state.bubble(), QString());
         };
         f.fake.scheduler.advance(12);
-        saysFor(QStringLiteral("Time to stretch?"), 14, f.delegate->perception(),
+        saysFor(QStringLiteral("Time to stretch?"), 14, &f.delegate->perception(),
                 &ScreenPerception::inFlightChanged);
-        f.delegate->perception()->setEnabled(false);
+        f.delegate->perception().setEnabled(false);
         f.delegate->rituals().setEnabled(true);
         f.fake.scheduler.advance(25);
         saysFor(QStringLiteral("Morning!"), 16, &f.delegate->rituals(), &Rituals::inFlightChanged);
