@@ -12,17 +12,31 @@
 
 #include <QScreen>
 
+namespace {
+
+// How long the pet says a nudge and a check-in.
+constexpr double nudgeSeconds = 14;
+constexpr double checkInSeconds = 16;
+
+} // namespace
+
 AppDelegate::AppDelegate(const Platform& platform, Characters& characters, Sprites& sprites,
-                         AppOptions options, PanelFactory panelFactory,
-                         AddCharacterFactory addCharacterFactory, QString instanceLockPath,
-                         QObject* parent)
+                         MemoryStore& memory, const BackendSettings& backend, AppOptions options,
+                         PanelFactory panelFactory, AddCharacterFactory addCharacterFactory,
+                         QString instanceLockPath, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
     , m_characters(characters)
+    , m_memory(memory)
+    , m_backend(backend)
     , m_options(options)
     , m_panelFactory(std::move(panelFactory))
     , m_addCharacterFactory(std::move(addCharacterFactory))
     , m_instanceLock(std::move(instanceLockPath))
+    , m_perception(std::make_unique<ScreenPerception>(platform.scheduler, platform.settings,
+                                                      platform.workspace, platform.screenCapture,
+                                                      backend, memory))
+    , m_rituals(std::make_unique<Rituals>(platform.scheduler, platform.settings, backend, memory))
     , m_state(std::make_unique<PetState>(
           characters.currentId(), true, platform.scheduler, platform.random, platform.workspace,
           platform.idle, platform.browserTabs, characters, sprites,
@@ -37,9 +51,27 @@ bool AppDelegate::applicationDidFinishLaunching() {
     m_state->start();
     connect(&m_characters, &Characters::quibCharacterChanged, m_state.get(),
             &PetState::refreshCharacter);
+    setUpHooks();
     if (m_options.openAddCharacter)
         m_platform.scheduler.afterGuarded(this, 1.0, [this] { showAddCharacter(); });
     return true;
+}
+
+void AppDelegate::setUpHooks() {
+    QPointer<AppDelegate> controller(this);
+    m_perception->onNudge = [controller](const Nudge& nudge) {
+        if (controller)
+            controller->m_state->showBubble(nudge.text, nudgeSeconds);
+    };
+    m_rituals->onMessage = [controller](const QString& message) {
+        if (controller)
+            controller->m_state->showBubble(message, checkInSeconds);
+    };
+}
+
+std::unique_ptr<LLMAssistantRuntime> AppDelegate::makePlanner() const {
+    return std::make_unique<LLMAssistantRuntime>(m_platform.scheduler, m_backend,
+                                                 LLMAssistantRuntime::memoryDigest(m_memory));
 }
 
 void AppDelegate::showAddCharacter() {

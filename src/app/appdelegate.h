@@ -2,7 +2,10 @@
 #pragma once
 
 #include "app/appoptions.h"
+#include "assistant/llmassistantruntime.h"
 #include "characters/addcharacterview.h"
+#include "memory/rituals.h"
+#include "memory/screenperception.h"
 #include "movement/cursorreactor.h"
 #include "movement/roamer.h"
 #include "pet/petstate.h"
@@ -17,7 +20,9 @@
 #include <functional>
 #include <memory>
 
+class BackendSettings;
 class Characters;
+class MemoryStore;
 class Sprites;
 
 // The one object that lives for the whole run: it enforces a single running copy, builds
@@ -32,8 +37,8 @@ public:
                                                                 AddCharacterView::CloseCallback)>;
 
     AppDelegate(const Platform& platform, Characters& characters, Sprites& sprites,
-                AppOptions options, PanelFactory panelFactory,
-                AddCharacterFactory addCharacterFactory,
+                MemoryStore& memory, const BackendSettings& backend, AppOptions options,
+                PanelFactory panelFactory, AddCharacterFactory addCharacterFactory,
                 QString instanceLockPath = InstanceLock::defaultPath(), QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -55,6 +60,13 @@ public:
     // Opens the add-character window, or brings the open one to the front.
     void showAddCharacter();
 
+    // Shows what perception and the check-ins have to say as the pet's bubbles.
+    void setUpHooks();
+    // A backend planner for an ask section, on the diary and the backend of this run.
+    std::unique_ptr<LLMAssistantRuntime> makePlanner() const;
+
+    ScreenPerception& perception() { return *m_perception; }
+    Rituals& rituals() { return *m_rituals; }
     PetState& state() { return *m_state; }
     PetWindow* petPanel() const { return m_petPanel.get(); }
     bool dragging() const { return m_dragging; }
@@ -84,11 +96,15 @@ private:
 
     Platform m_platform;
     Characters& m_characters;
+    MemoryStore& m_memory;
+    const BackendSettings& m_backend;
     const AppOptions m_options;
     PanelFactory m_panelFactory;
     AddCharacterFactory m_addCharacterFactory;
     QPointer<AddCharacterView> m_addCharWindow;
     InstanceLock m_instanceLock;
+    std::unique_ptr<ScreenPerception> m_perception;
+    std::unique_ptr<Rituals> m_rituals;
     std::unique_ptr<PetState> m_state;
     std::unique_ptr<PetWindow> m_petPanel;
     bool m_dragging = false;

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
 
     CompositionRoot root;
     AppDelegate delegate(
-        root.platform(), root.characters(), root.sprites(),
+        root.platform(), root.characters(), root.sprites(), root.memoryStore(),
+        root.backendSettings(),
         AppOptions::fromEnvironment(QProcessEnvironment::systemEnvironment()),
         [&root](AppDelegate& d) { return root.makePetPanel(d); },
         [&root](AddCharacterView::DoneCallback onDone, AddCharacterView::CloseCallback onClose) {

@@ -4,6 +4,30 @@
 #include "assistant/nibbetjsonreader.h"
 #include "assistant/nibbetwire.h"
 
+NibbetCommandEnvelope NibbetCommandEnvelope::forRequest(const NibbetAssistantRequest& request,
+                                                        const QString& action, NibbetRiskLevel risk,
+                                                        const QString& requiredCapability,
+                                                        const NibbetJSONValue::Object& arguments,
+                                                        const QDateTime& now) {
+    return NibbetCommandEnvelope{
+        1,
+        QUuid::createUuid(),
+        NibbetWire::uuidText(QUuid::createUuid()),
+        request.userId,
+        request.deviceId,
+        request.userId,
+        request.deviceId,
+        std::nullopt,
+        action,
+        risk,
+        requiredCapability,
+        arguments,
+        now.addSecs(300),
+        now,
+        std::nullopt,
+    };
+}
+
 NibbetCommandEnvelope
 NibbetCommandEnvelope::addingArguments(const NibbetJSONValue::Object& extra) const {
     NibbetCommandEnvelope copy = *this;

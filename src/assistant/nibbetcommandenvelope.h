@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "assistant/nibbetassistantrequest.h"
 #include "assistant/nibbetjsonvalue.h"
 #include "assistant/nibbetrisklevel.h"
 
@@ -28,6 +29,14 @@ struct NibbetCommandEnvelope {
     QDateTime expiresAt;
     QDateTime createdAt;
     std::optional<QString> actorSignature;
+
+    // A new local command for the one who made `request` on this device: fresh ids, created
+    // `now` and valid for 300 seconds, no conversation and no signature.
+    static NibbetCommandEnvelope forRequest(const NibbetAssistantRequest& request,
+                                            const QString& action, NibbetRiskLevel risk,
+                                            const QString& requiredCapability,
+                                            const NibbetJSONValue::Object& arguments,
+                                            const QDateTime& now);
 
     // A copy whose arguments also hold every entry of `extra`; on a clash `extra` wins.
     NibbetCommandEnvelope addingArguments(const NibbetJSONValue::Object& extra) const;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "assistant/rulebasedassistantruntime.h"
 
-#include "assistant/nibbetwire.h"
 #include "platform/scheduler.h"
 
 #include <QUrl>
@@ -87,21 +86,5 @@ RuleBasedAssistantRuntime::envelope(const NibbetAssistantRequest& request, const
                                     NibbetRiskLevel risk, const QString& capability,
                                     const NibbetJSONValue::Object& arguments) const {
     const QDateTime now = m_scheduler.wallTime().toUTC();
-    return NibbetCommandEnvelope{
-        1,
-        QUuid::createUuid(),
-        NibbetWire::uuidText(QUuid::createUuid()),
-        request.userId,
-        request.deviceId,
-        request.userId,
-        request.deviceId,
-        std::nullopt,
-        action,
-        risk,
-        capability,
-        arguments,
-        now.addSecs(300),
-        now,
-        std::nullopt,
-    };
+    return NibbetCommandEnvelope::forRequest(request, action, risk, capability, arguments, now);
 }

@@ -10,6 +10,7 @@ class Screens;
 class Pointer;
 class BrowserTabs;
 class FullscreenWatch;
+class ScreenCapture;
 
 // The desktop services together, as the entry point fills them with the real ones (x11/) and
 // tests with fakes (fake/). Only the controller that builds the pet takes the whole bundle;
@@ -24,4 +25,5 @@ struct Platform {
     Pointer& pointer;
     BrowserTabs& browserTabs;
     FullscreenWatch& fullscreen;
+    ScreenCapture& screenCapture;
 };

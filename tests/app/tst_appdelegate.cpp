@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "fakeapp.h"
 #include "platform/pointstring.h"
+#include "testbackend.h"
 
 #include <QProcessEnvironment>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestAppDelegate : public QObject {
@@ -192,7 +194,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.make().applicationDidFinishLaunching());
         AppDelegate second(
-            f.fake.platform(), f.characters, f.sprites, f.options,
+            f.fake.platform(), f.characters, f.sprites, f.memory, f.backend, f.options,
             [](AppDelegate&) -> std::unique_ptr<PetWindow> {
                 QTest::qFail("the second copy built a panel", __FILE__, __LINE__);
                 return std::make_unique<FakePetWindow>();
@@ -208,7 +210,8 @@ private Q_SLOTS:
         Fixture other;
         other.options.singleInstance = false;
         AppDelegate second(
-            other.fake.platform(), other.characters, other.sprites, other.options,
+            other.fake.platform(), other.characters, other.sprites, other.memory, other.backend,
+            other.options,
             [&other](AppDelegate&) -> std::unique_ptr<PetWindow> {
                 auto w = std::make_unique<FakePetWindow>();
                 other.window = w.get();
@@ -266,6 +269,42 @@ private Q_SLOTS:
         QCOMPARE(f.make().state().idleThreshold(), PetState::quickNapAfter);
         Fixture normal;
         QCOMPARE(normal.make().state().idleThreshold(), PetState::napAfter);
+    }
+
+    // What perception and the check-ins have to say reaches the pet as a bubble that stays
+    // 14 s for a nudge and 16 s for a check-in.
+    void nudgesAndCheckInsBecomeBubbles() {
+        TestBackend server;
+        TestBackend::Response observed;
+        observed.body = R"({"observation":{"observation":"Editing","shouldNudge":true,)"
+                        R"("nudgeText":" Time to stretch? "}})";
+        server.respond(observed, "/functions/v1/observe-screen");
+        TestBackend::Response ritual;
+        ritual.body = R"({"message":" Morning! "})";
+        server.respond(ritual, "/functions/v1/ritual");
+        Fixture f; // 9:00 in the morning
+        f.backend = BackendSettings(server.baseUrl(), QStringLiteral("key"), QStringLiteral("s"));
+        f.fake.settings.setValue(QStringLiteral("quib.perception.enabled"), true);
+        QVERIFY(f.make().applicationDidFinishLaunching());
+        PetState& state = f.delegate->state();
+
+        const auto saysFor = [&](const QString& text, double seconds, auto* source,
+                                 auto inFlightChanged) {
+            QSignalSpy done(source, inFlightChanged);
+            QVERIFY(done.wait(5000));
+            QCOMPARE(state.bubble(), text);
+            f.fake.scheduler.advance(seconds - 0.1);
+            QCOMPARE(state.bubble(), text);
+            f.fake.scheduler.advance(0.1);
+            QCOMPARE(state.bubble(), QString());
+        };
+        f.fake.scheduler.advance(12);
+        saysFor(QStringLiteral("Time to stretch?"), 14, &f.delegate->perception(),
+                &ScreenPerception::inFlightChanged);
+        f.delegate->perception().setEnabled(false);
+        f.delegate->rituals().setEnabled(true);
+        f.fake.scheduler.advance(25);
+        saysFor(QStringLiteral("Morning!"), 16, &f.delegate->rituals(), &Rituals::inFlightChanged);
     }
 
     void pointStringRoundTrips_data() {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "app/appdelegate.h"
+#include "backend/backendsettings.h"
 #include "characters/characters.h"
+#include "memory/memorystore.h"
 #include "pet/sprites.h"
 #include "platform/fake/fakeplatform.h"
 
@@ -21,6 +23,8 @@ struct FakeApp {
     Sprites sprites{characters, fake.scheduler};
     AppOptions options;
     QTemporaryDir dir;
+    MemoryStore memory{dir.path(), fake.scheduler};
+    BackendSettings backend; // none configured unless a test points it somewhere
     FakePetWindow* window = nullptr;
     AppDelegate::AddCharacterFactory addCharacter; // none unless a test sets one
     std::unique_ptr<AppDelegate> delegate;

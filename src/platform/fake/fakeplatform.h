@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/browsertabs.h"
+#include "platform/fake/fakescreencapture.h"
 #include "platform/fake/manualscheduler.h"
 #include "platform/fake/memorysettings.h"
 #include "platform/fake/scriptedrandom.h"
@@ -119,8 +120,8 @@ public:
             ScreenInfo{QStringLiteral("main"), QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)}};
     }
     Platform platform() {
-        return Platform{scheduler, random,  settings,    workspace, idle,
-                        screens,   pointer, browserTabs, fullscreen};
+        return Platform{scheduler, random,  settings,    workspace,  idle,
+                        screens,   pointer, browserTabs, fullscreen, screenCapture};
     }
 
     ManualScheduler scheduler;
@@ -132,4 +133,5 @@ public:
     FakePointer pointer;
     FakeBrowserTabs browserTabs;
     FakeFullscreenWatch fullscreen;
+    FakeScreenCapture screenCapture;
 };

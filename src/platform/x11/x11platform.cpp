@@ -3,6 +3,7 @@
 
 #include "platform/linux/busworkspace.h"
 #include "platform/linux/gnomeidleclock.h"
+#include "platform/linux/portalscreencapture.h"
 #include "platform/trace.h"
 #include "platform/wayland/waylandidleclock.h"
 #include "platform/wayland/wlrworkspace.h"
@@ -27,13 +28,26 @@ QDBusConnection sessionBus() {
     return QDBusConnection::sessionBus();
 }
 
+// The app itself runs through XWayland; an X11 grab there would show only XWayland windows.
+bool isWaylandSession() {
+    return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+std::unique_ptr<ScreenCapture> makeScreenCapture() {
+    if (isWaylandSession())
+        return std::make_unique<PortalScreenCapture>();
+    return X11ScreenCapture::create();
+}
+
 } // namespace
 
 X11Platform::X11Platform()
     : m_wayland(WaylandClient::connect())
     , m_family(DesktopFamilies::detect(m_wayland ? m_wayland->interfaces() : QByteArrayList(),
                                        qEnvironmentVariable("XDG_CURRENT_DESKTOP")))
-    , m_browserTabs([this] { return m_frontWindow ? m_frontWindow() : std::nullopt; }) {
+    , m_browserTabs([this] { return m_frontWindow ? m_frontWindow() : std::nullopt; })
+    , m_screenCapture(makeScreenCapture()) {
     TAMSEL_TRACE() << "Platform.desktop = " << DesktopFamilies::name(m_family);
     chooseIdleClock();
     chooseWorkspace();
@@ -93,6 +107,8 @@ void X11Platform::chooseWorkspace() {
 Platform X11Platform::platform() {
     Workspace& workspace = m_workspace ? *m_workspace : static_cast<Workspace&>(m_noWorkspace);
     IdleClock& idle = m_idle ? *m_idle : static_cast<IdleClock&>(m_noIdle);
-    return Platform{m_scheduler, m_random,  m_settings, workspace,
-                    idle,        m_screens, m_pointer,  m_browserTabs, m_fullscreen};
+    ScreenCapture& capture =
+        m_screenCapture ? *m_screenCapture : static_cast<ScreenCapture&>(m_noScreenCapture);
+    return Platform{m_scheduler, m_random,  m_settings,    workspace,    idle,
+                    m_screens,   m_pointer, m_browserTabs, m_fullscreen, capture};
 }

@@ -5,6 +5,7 @@
 #include "platform/linux/frontwindow.h"
 #include "platform/linux/sessionbrowsertabs.h"
 #include "platform/noidleclock.h"
+#include "platform/noscreencapture.h"
 #include "platform/noworkspace.h"
 #include "platform/platform.h"
 #include "platform/qsettingsstore.h"
@@ -14,6 +15,7 @@
 #include "platform/x11/qtscreens.h"
 #include "platform/x11/x11fullscreenwatch.h"
 #include "platform/x11/x11pointer.h"
+#include "platform/x11/x11screencapture.h"
 
 #include <functional>
 #include <memory>
@@ -53,4 +55,6 @@ private:
     SessionBrowserTabs m_browserTabs;
     X11Pointer m_pointer;
     X11FullscreenWatch m_fullscreen;
+    std::unique_ptr<ScreenCapture> m_screenCapture;
+    NoScreenCapture m_noScreenCapture;
 };

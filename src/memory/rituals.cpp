@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+#include "memory/rituals.h"
+
+#include "backend/backend.h"
+#include "backend/backendclient.h"
+#include "backend/backendendpoint.h"
+#include "backend/backendsettings.h"
+#include "memory/memorystore.h"
+#include "platform/settingsstore.h"
+#include "platform/trace.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+namespace {
+
+constexpr double firstTickDelay = 25;
+constexpr double checkInterval = 900;
+constexpr double checkTolerance = 120;
+constexpr int digestLines = 40;
+
+// The message of an answer, or none when it has none or does not decode.
+std::optional<QString> messageOf(const QByteArray& body) {
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonValue message = document.object().value(QStringLiteral("message"));
+    if (!message.isString())
+        return std::nullopt;
+    return message.toString();
+}
+
+} // namespace
+
+Rituals::Rituals(Scheduler& scheduler, SettingsStore& settings, const BackendSettings& backend,
+                 MemoryStore& memory, QObject* parent)
+    : QObject(parent)
+    , m_scheduler(scheduler)
+    , m_settings(settings)
+    , m_backend(backend)
+    , m_memory(memory)
+    , m_session(BackendClient::makeRitualsClient(backend, scheduler))
+    , m_enabled(settings.value(enabledKey).toBool()) {
+    if (m_enabled) {
+        TAMSEL_TRACE() << "Rituals.enabled = true";
+        start();
+    }
+}
+
+Rituals::~Rituals() = default;
+
+void Rituals::setEnabled(bool on) {
+    m_settings.setValue(enabledKey, on);
+    if (m_enabled != on) {
+        m_enabled = on;
+        TAMSEL_TRACE() << "Rituals.enabled = " << (on ? "true" : "false");
+        Q_EMIT enabledChanged();
+    }
+    if (on)
+        start();
+    else
+        m_timer.reset(); // a check-in already asked for still arrives and is shown
+}
+
+void Rituals::start() {
+    if (!m_enabled || m_timer)
+        return;
+    m_scheduler.afterGuarded(this, firstTickDelay, [this] { tick(); });
+    QPointer<Rituals> self(this);
+    m_timer = m_scheduler.every(
+        checkInterval,
+        [self] {
+            if (self)
+                self->tick();
+        },
+        checkTolerance);
+}
+
+QDateTime Rituals::localNow() const {
+    return m_scheduler.wallTime().toLocalTime();
+}
+
+void Rituals::tick() {
+    if (!m_enabled || m_inFlight)
+        return;
+    const QDateTime now = localNow();
+    const int hour = now.time().hour();
+    const QString today = dayString(now.date());
+    QString key;
+    QString kind;
+    if (hour >= morningHour && hour < 12) {
+        key = lastMorningKey;
+        kind = QStringLiteral("morning");
+    } else if (hour >= eveningHour && hour < 23) {
+        key = lastEveningKey;
+        kind = QStringLiteral("evening");
+    } else {
+        return;
+    }
+    if (m_settings.value(key).toString() == today)
+        return;
+    m_settings.setValue(key, today);
+    fire(kind);
+}
+
+void Rituals::fireNow() {
+    if (m_inFlight)
+        return;
+    fire(localNow().time().hour() < 14 ? QStringLiteral("morning") : QStringLiteral("evening"));
+}
+
+void Rituals::fire(const QString& kind) {
+    setInFlight(true);
+    TAMSEL_TRACE() << "Rituals.fire = " << kind;
+    exchange(kind);
+}
+
+QCoro::Task<> Rituals::exchange(QString kind) {
+    QPointer<Rituals> self(this);
+    const BackendEndpoint endpoint = BackendEndpoint::ritual();
+    BackendRequest request = Backend(m_backend).request(endpoint);
+    request.body =
+        QJsonDocument(QJsonObject{
+                          {QStringLiteral("kind"), kind},
+                          {QStringLiteral("hour"), localNow().time().hour()},
+                          {QStringLiteral("memory"),
+                           QJsonArray::fromStringList(m_memory.promptContext(digestLines))},
+                      })
+            .toJson(QJsonDocument::Compact);
+    const BackendReply reply = co_await m_session->send(std::move(request));
+    if (!self)
+        co_return;
+    const std::optional<QString> message =
+        reply.succeeded(endpoint) ? messageOf(reply.body) : std::nullopt;
+    if (message) {
+        const QString text = message->trimmed();
+        if (!text.isEmpty() && onMessage)
+            onMessage(text);
+    }
+    setInFlight(false);
+}
+
+void Rituals::setInFlight(bool inFlight) {
+    if (m_inFlight == inFlight)
+        return;
+    m_inFlight = inFlight;
+    Q_EMIT inFlightChanged();
+}
+
+QString Rituals::dayString(const QDate& date) {
+    return QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day());
+}

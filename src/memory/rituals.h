@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/scheduler.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+
+class BackendClient;
+class BackendSettings;
+class MemoryStore;
+class SettingsStore;
+
+// The daily check-ins: once in the morning (9:00–11:59) and once in the evening
+// (18:00–22:59) the backend writes a short message from the recent memory, which the pet
+// says. The day of each check-in is stored before asking, so a failed one is not tried
+// again that day.
+class Rituals : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
+    Q_PROPERTY(bool inFlight READ inFlight NOTIFY inFlightChanged)
+
+public:
+    static constexpr int morningHour = 9;
+    static constexpr int eveningHour = 18;
+    const QString enabledKey = QStringLiteral("quib.rituals.enabled");
+    const QString lastMorningKey = QStringLiteral("quib.rituals.lastMorning");
+    const QString lastEveningKey = QStringLiteral("quib.rituals.lastEvening");
+
+    // Starts checking at once when the stored switch is on.
+    Rituals(Scheduler& scheduler, SettingsStore& settings, const BackendSettings& backend,
+            MemoryStore& memory, QObject* parent = nullptr);
+    ~Rituals() override;
+
+    bool enabled() const { return m_enabled; }
+    bool inFlight() const { return m_inFlight; }
+    void setEnabled(bool on);
+    // A check-in by hand: morning before 14:00, evening after, whatever the switch; the
+    // stored days are neither read nor written.
+    void fireNow();
+
+    // "2026-2-1": year, month and day without leading zeros.
+    static QString dayString(const QDate& date);
+
+    // Receives each check-in's text, trimmed and never blank.
+    std::function<void(const QString&)> onMessage;
+
+Q_SIGNALS:
+    void enabledChanged();
+    void inFlightChanged();
+
+private:
+    void start();
+    void tick();
+    void fire(const QString& kind);
+    QCoro::Task<> exchange(QString kind);
+    void setInFlight(bool inFlight);
+    QDateTime localNow() const;
+
+    Scheduler& m_scheduler;
+    SettingsStore& m_settings;
+    const BackendSettings& m_backend;
+    MemoryStore& m_memory;
+    std::unique_ptr<BackendClient> m_session;
+    bool m_enabled = false;
+    bool m_inFlight = false;
+    Timer m_timer;
+};

@@ -1,0 +1,316 @@
+// SPDX-License-Identifier: MIT
+#include "memory/screenperception.h"
+
+#include "backend/backend.h"
+#include "backend/backendclient.h"
+#include "backend/backendendpoint.h"
+#include "backend/backendjson.h"
+#include "backend/backendsettings.h"
+#include "memory/memorystore.h"
+#include "platform/screencapture.h"
+#include "platform/settingsstore.h"
+#include "platform/trace.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double firstLookDelay = 12;
+constexpr double tickTolerance = 30;
+constexpr int digestLines = 30;
+
+} // namespace
+
+// The first six are the desktop's well-known ones; then the Linux password managers, key
+// rings and wallets by their desktop-entry ids (native and Flatpak).
+const QStringList ScreenPerception::excludedBundlePrefixes = {
+    QStringLiteral("com.1password"),
+    QStringLiteral("com.agilebits"),
+    QStringLiteral("com.bitwarden"),
+    QStringLiteral("com.lastpass"),
+    QStringLiteral("com.dashlane"),
+    QStringLiteral("com.apple.keychainaccess"),
+    QStringLiteral("org.keepassxc"),
+    QStringLiteral("keepass"),
+    QStringLiteral("bitwarden"),
+    QStringLiteral("1password"),
+    QStringLiteral("org.gnome.seahorse"),
+    QStringLiteral("seahorse"),
+    QStringLiteral("org.gnome.passwordsafe"),
+    QStringLiteral("org.gnome.world.secrets"),
+    QStringLiteral("org.kde.kwalletmanager"),
+    QStringLiteral("kwalletmanager"),
+    QStringLiteral("org.electrum"),
+    QStringLiteral("electrum"),
+    QStringLiteral("org.bitcoincore"),
+    QStringLiteral("bitcoin-qt"),
+    QStringLiteral("ledger-live"),
+    QStringLiteral("io.enpass"),
+    QStringLiteral("enpass"),
+};
+
+const QStringList ScreenPerception::excludedNameNeedles = {
+    QStringLiteral("1password"), QStringLiteral("bitwarden"),
+    QStringLiteral("keychain"),  QStringLiteral("bank"),
+    QStringLiteral("wallet"), // also KWalletManager and Electrum's "Bitcoin Wallet"
+    QStringLiteral("vault"),     QStringLiteral("keepass"),
+    QStringLiteral("password"), // "Passwords and Keys", "Password Safe"
+    QStringLiteral("seahorse"),  QStringLiteral("electrum"),
+    QStringLiteral("enpass"),    QStringLiteral("ledger live"),
+};
+
+ScreenPerception::ScreenPerception(Scheduler& scheduler, SettingsStore& settings,
+                                   Workspace& workspace, ScreenCapture& capture,
+                                   const BackendSettings& backend, MemoryStore& memory,
+                                   QObject* parent)
+    : QObject(parent)
+    , m_scheduler(scheduler)
+    , m_settings(settings)
+    , m_workspace(workspace)
+    , m_capture(capture)
+    , m_backend(backend)
+    , m_memory(memory)
+    , m_session(BackendClient::makePerceptionClient(backend, scheduler))
+    , m_enabled(settings.value(defaultsKey).toBool())
+    , m_userExclusions(settings.value(exclusionsKey).toStringList())
+    , m_appSince(scheduler.now()) {
+    if (m_enabled)
+        start();
+}
+
+ScreenPerception::~ScreenPerception() = default;
+
+void ScreenPerception::setEnabled(bool on) {
+    m_settings.setValue(defaultsKey, on);
+    if (m_enabled != on) {
+        m_enabled = on;
+        Q_EMIT enabledChanged();
+    }
+    if (!on) {
+        m_timer.reset();
+        setWatching(QStringLiteral("—"));
+        return;
+    }
+    setNeedsPermission(!m_capture.requestAccess());
+    start();
+}
+
+void ScreenPerception::start() {
+    if (!m_enabled || m_timer)
+        return;
+    // Not cancelled by switching off: it finds the switch off and does nothing.
+    m_scheduler.afterGuarded(this, firstLookDelay, [this] { tick(); });
+    QPointer<ScreenPerception> self(this);
+    m_timer = m_scheduler.every(
+        interval,
+        [self] {
+            if (self)
+                self->tick();
+        },
+        tickTolerance);
+}
+
+QCoro::Task<> ScreenPerception::tick() {
+    if (!m_enabled || m_inFlight)
+        co_return;
+    QPointer<ScreenPerception> self(this);
+    const bool locked = co_await m_capture.isScreenLocked();
+    if (!self)
+        co_return;
+    if (locked) {
+        TAMSEL_TRACE() << "Perception.tick = skipped (locked)";
+        co_return;
+    }
+    if (!m_capture.preflightAccess()) {
+        setNeedsPermission(true);
+        co_return;
+    }
+    setNeedsPermission(false);
+
+    const std::optional<RunningApplication> front = m_workspace.frontmostApplication();
+    const QString name = front && front->name && !front->name->isEmpty()
+                             ? *front->name
+                             : QStringLiteral("your screen");
+    if (name != m_lastApp) {
+        m_lastApp = name;
+        m_appSince = m_scheduler.now();
+    }
+    setWatching(name);
+    if (isExcluded(front)) {
+        setWatching(QStringLiteral("paused — ") + name + QStringLiteral(" is private"));
+        TAMSEL_TRACE() << "Perception.tick = paused (private)";
+        co_return;
+    }
+
+    // Without a backend there is nobody to show the picture to: do not take it.
+    if (!m_backend.isUsable())
+        co_return;
+    const std::optional<QSize> display = m_capture.mainDisplaySize();
+    if (!display)
+        co_return;
+    std::optional<QByteArray> image =
+        co_await m_capture.captureJpegBase64(captureSize(*display), jpegQuality);
+    // Switched off while the picture was taken, or another tick got there first: drop it.
+    if (!self || !image || !m_enabled || m_inFlight)
+        co_return;
+    setInFlight(true);
+
+    const BackendEndpoint endpoint = BackendEndpoint::observeScreen();
+    BackendRequest request = Backend(m_backend).request(endpoint);
+    const auto secondsInApp = static_cast<qint64>(m_scheduler.now() - m_appSince);
+    request.body =
+        QJsonDocument(
+            QJsonObject{
+                {QStringLiteral("image"), QString::fromLatin1(*image)},
+                {QStringLiteral("mediaType"), QStringLiteral("image/jpeg")},
+                {QStringLiteral("context"),
+                 QJsonObject{
+                     {QStringLiteral("app"), name},
+                     {QStringLiteral("secondsInApp"), secondsInApp},
+                     {QStringLiteral("hour"), m_scheduler.wallTime().toLocalTime().time().hour()},
+                     {QStringLiteral("lastNudge"), m_lastNudge.value_or(QString())},
+                 }},
+                {QStringLiteral("memory"),
+                 QJsonArray::fromStringList(m_memory.promptContext(digestLines))},
+            })
+            .toJson(QJsonDocument::Compact);
+    image.reset(); // from here the picture lives only inside the request being sent
+    TAMSEL_TRACE() << "Perception.tick = sent";
+    const BackendReply reply = co_await m_session->send(std::move(request));
+    if (!self)
+        co_return;
+    if (reply.succeeded(endpoint))
+        if (const std::optional<ObsBody> body = decodeEnvelope(reply.body))
+            handle(*body, name);
+    setInFlight(false);
+}
+
+void ScreenPerception::handle(const ObsBody& body, const QString& app) {
+    if (!body.observation.isEmpty()) {
+        if (m_lastObservation != body.observation) {
+            m_lastObservation = body.observation;
+            Q_EMIT lastObservationChanged();
+        }
+        m_memory.record(QStringLiteral("observation"), app, body.observation);
+    }
+    if (!body.shouldNudge || !body.nudgeText)
+        return;
+    const QString text = body.nudgeText->trimmed();
+    if (text.isEmpty() || text == m_lastNudge)
+        return;
+    m_lastNudge = text;
+    TAMSEL_TRACE() << "Perception.nudge = " << text;
+    if (onNudge)
+        onNudge(Nudge{text, utterance(body.suggestedAction)});
+}
+
+bool ScreenPerception::isExcluded(const std::optional<RunningApplication>& app) const {
+    const QString id = app ? app->bundleId.value_or(QString()).toLower() : QString();
+    const QString name = app ? app->name.value_or(QString()).toLower() : QString();
+    const auto startsId = [&id](const QString& prefix) { return id.startsWith(prefix); };
+    const auto inName = [&name](const QString& needle) {
+        return !needle.isEmpty() && name.contains(needle);
+    };
+    return std::any_of(excludedBundlePrefixes.cbegin(), excludedBundlePrefixes.cend(), startsId) ||
+           std::any_of(excludedNameNeedles.cbegin(), excludedNameNeedles.cend(), inName) ||
+           std::any_of(m_userExclusions.cbegin(), m_userExclusions.cend(), inName);
+}
+
+std::optional<QString> ScreenPerception::utterance(const std::optional<SuggestedAction>& action) {
+    if (!action || !action->kind)
+        return std::nullopt;
+    const QString detail = action->detail.value_or(QString()).trimmed();
+    if (detail.isEmpty())
+        return std::nullopt;
+    if (*action->kind == QLatin1String("open_url") || *action->kind == QLatin1String("open_app"))
+        return QStringLiteral("open ") + detail;
+    if (*action->kind == QLatin1String("messages.draft"))
+        return QStringLiteral("draft a message ") + detail;
+    return std::nullopt;
+}
+
+QSize ScreenPerception::captureSize(QSize display) {
+    const double scale = std::min(maxWidth / display.width(), 1.0);
+    return QSize(std::max(1, static_cast<int>(display.width() * scale)),
+                 std::max(1, static_cast<int>(display.height() * scale)));
+}
+
+std::optional<ScreenPerception::ObsBody> ScreenPerception::decodeEnvelope(const QByteArray& body) {
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    const QJsonValue inner = document.object().value(QStringLiteral("observation"));
+    if (!document.isObject() || !inner.isObject())
+        return std::nullopt;
+    const QJsonObject object = inner.toObject();
+    const QJsonValue observation = object.value(QStringLiteral("observation"));
+    const QJsonValue shouldNudge = object.value(QStringLiteral("shouldNudge"));
+    if (!observation.isString() || !shouldNudge.isBool())
+        return std::nullopt;
+    ObsBody decoded;
+    decoded.observation = observation.toString();
+    decoded.shouldNudge = shouldNudge.toBool();
+    if (!BackendJson::readOptionalText(object, QStringLiteral("nudgeText"), decoded.nudgeText) ||
+        !BackendJson::readOptionalText(object, QStringLiteral("mood"), decoded.mood))
+        return std::nullopt;
+    const QJsonValue action = object.value(QStringLiteral("suggestedAction"));
+    if (action.isObject()) {
+        SuggestedAction suggested;
+        if (!BackendJson::readOptionalText(action.toObject(), QStringLiteral("kind"),
+                                           suggested.kind) ||
+            !BackendJson::readOptionalText(action.toObject(), QStringLiteral("detail"),
+                                           suggested.detail))
+            return std::nullopt;
+        decoded.suggestedAction = suggested;
+    } else if (!action.isUndefined() && !action.isNull()) {
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+void ScreenPerception::addExclusion(const QString& text) {
+    const QString word = text.trimmed().toLower();
+    if (word.isEmpty() || m_userExclusions.contains(word))
+        return;
+    m_userExclusions.append(word);
+    storeExclusions();
+}
+
+void ScreenPerception::removeExclusion(const QString& text) {
+    m_userExclusions.removeAll(text.toLower());
+    storeExclusions();
+}
+
+void ScreenPerception::storeExclusions() {
+    m_settings.setValue(exclusionsKey, m_userExclusions);
+    Q_EMIT userExclusionsChanged();
+}
+
+void ScreenPerception::openScreenRecordingSettings() {
+    m_capture.openScreenRecordingSettings();
+}
+
+void ScreenPerception::setWatching(const QString& text) {
+    if (m_watching == text)
+        return;
+    m_watching = text;
+    Q_EMIT watchingChanged();
+}
+
+void ScreenPerception::setNeedsPermission(bool needs) {
+    if (m_needsPermission == needs)
+        return;
+    m_needsPermission = needs;
+    TAMSEL_TRACE() << "Perception.needsPermission = " << (needs ? "true" : "false");
+    Q_EMIT needsPermissionChanged();
+}
+
+void ScreenPerception::setInFlight(bool inFlight) {
+    if (m_inFlight == inFlight)
+        return;
+    m_inFlight = inFlight;
+    Q_EMIT inFlightChanged();
+}

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "memory/nudge.h"
+#include "platform/scheduler.h"
+#include "platform/workspace.h"
+
+#include <QObject>
+#include <QSize>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BackendClient;
+class BackendSettings;
+class MemoryStore;
+class ScreenCapture;
+class SettingsStore;
+
+// "Remember my day": while switched on, looks at the main display every four minutes,
+// unless a private application is in front or the screen is locked, and sends a small
+// JPEG with a little context to the backend. The one-line observation goes into the memory
+// diary; a new nudge goes to the controller. No picture is ever kept or written anywhere.
+class ScreenPerception : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
+    Q_PROPERTY(QString watching READ watching NOTIFY watchingChanged)
+    Q_PROPERTY(QString lastObservation READ lastObservation NOTIFY lastObservationChanged)
+    Q_PROPERTY(bool needsPermission READ needsPermission NOTIFY needsPermissionChanged)
+    Q_PROPERTY(QStringList userExclusions READ userExclusions NOTIFY userExclusionsChanged)
+    Q_PROPERTY(bool inFlight READ inFlight NOTIFY inFlightChanged)
+
+public:
+    struct SuggestedAction {
+        std::optional<QString> kind;
+        std::optional<QString> detail;
+    };
+    struct ObsBody {
+        QString observation;
+        bool shouldNudge = false;
+        std::optional<QString> nudgeText;
+        std::optional<QString> mood; // decoded, not used
+        std::optional<SuggestedAction> suggestedAction;
+    };
+
+    const QString defaultsKey = QStringLiteral("quib.perception.enabled");
+    const QString exclusionsKey = QStringLiteral("quib.perception.userExclusions");
+    static constexpr double interval = 240;
+    static constexpr double maxWidth = 1280;
+    static constexpr double jpegQuality = 0.5;
+    // Lower-case prefixes of application ids and fragments of application names that are
+    // never captured: password managers, keychains and wallets, banking.
+    static const QStringList excludedBundlePrefixes;
+    static const QStringList excludedNameNeedles;
+
+    // Starts looking when the stored switch is on.
+    ScreenPerception(Scheduler& scheduler, SettingsStore& settings, Workspace& workspace,
+                     ScreenCapture& capture, const BackendSettings& backend, MemoryStore& memory,
+                     QObject* parent = nullptr);
+    ~ScreenPerception() override;
+
+    bool enabled() const { return m_enabled; }
+    QString watching() const { return m_watching; }
+    QString lastObservation() const { return m_lastObservation; }
+    bool needsPermission() const { return m_needsPermission; }
+    QStringList userExclusions() const { return m_userExclusions; }
+    bool inFlight() const { return m_inFlight; }
+    std::optional<QString> lastNudge() const { return m_lastNudge; }
+
+    // Switching on asks for the capture permission.
+    void setEnabled(bool on);
+    void addExclusion(const QString& text);
+    void removeExclusion(const QString& text);
+    void openScreenRecordingSettings();
+
+    // Whether `app` (none: nothing in front) must never be captured.
+    bool isExcluded(const std::optional<RunningApplication>& app) const;
+    // The request the assistant is offered for a suggested action, if it is usable.
+    static std::optional<QString> utterance(const std::optional<SuggestedAction>& action);
+    // The frame size for a display: at most `maxWidth` wide, never enlarged.
+    static QSize captureSize(QSize display);
+    // An observe-screen answer, or none when it does not decode.
+    static std::optional<ObsBody> decodeEnvelope(const QByteArray& body);
+
+    // Receives each new nudge; set once by the controller.
+    std::function<void(const Nudge&)> onNudge;
+
+Q_SIGNALS:
+    void enabledChanged();
+    void watchingChanged();
+    void lastObservationChanged();
+    void needsPermissionChanged();
+    void userExclusionsChanged();
+    void inFlightChanged();
+
+private:
+    void start();
+    QCoro::Task<> tick();
+    void setWatching(const QString& text);
+    void setNeedsPermission(bool needs);
+    void setInFlight(bool inFlight);
+    void storeExclusions();
+    void handle(const ObsBody& body, const QString& app);
+
+    Scheduler& m_scheduler;
+    SettingsStore& m_settings;
+    Workspace& m_workspace;
+    ScreenCapture& m_capture;
+    const BackendSettings& m_backend;
+    MemoryStore& m_memory;
+    std::unique_ptr<BackendClient> m_session;
+
+    bool m_enabled = false;
+    QString m_watching = QStringLiteral("—");
+    QString m_lastObservation;
+    bool m_needsPermission = false;
+    QStringList m_userExclusions;
+    Timer m_timer;
+    QString m_lastApp;
+    double m_appSince = 0; // the scheduler's monotonic seconds
+    std::optional<QString> m_lastNudge;
+    bool m_inFlight = false;
+};

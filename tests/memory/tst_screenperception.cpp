@@ -1,0 +1,429 @@
+// SPDX-License-Identifier: MIT
+#include "backend/backendsettings.h"
+#include "memory/memorystore.h"
+#include "memory/screenperception.h"
+#include "messagecapture.h"
+#include "platform/fake/fakeplatform.h"
+#include "platform/fake/fakescreencapture.h"
+#include "testbackend.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString key = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJyb2xlIjoiYW5vbiJ9.cGVyY2VwdGlvbg");
+const QString secret = QStringLiteral("fedcba9876543210fedcba9876543210fedcba9876543210");
+const QByteArray observePath = QByteArrayLiteral("/functions/v1/observe-screen");
+
+RunningApplication app(const QString& id, const QString& name) {
+    return RunningApplication{id.isEmpty() ? std::nullopt : std::optional(id),
+                              name.isEmpty() ? std::nullopt : std::optional(name), 1};
+}
+
+QByteArray observation(const QString& text, bool shouldNudge = false,
+                       const QJsonValue& nudgeText = QJsonValue::Undefined,
+                       const QJsonObject& action = {}) {
+    QJsonObject body{{QStringLiteral("observation"), text},
+                     {QStringLiteral("shouldNudge"), shouldNudge},
+                     {QStringLiteral("mood"), QStringLiteral("coding")}};
+    if (!nudgeText.isUndefined())
+        body.insert(QStringLiteral("nudgeText"), nudgeText);
+    if (!action.isEmpty())
+        body.insert(QStringLiteral("suggestedAction"), action);
+    return QJsonDocument(QJsonObject{{QStringLiteral("observation"), body}})
+        .toJson(QJsonDocument::Compact);
+}
+
+TestBackend::Response answer(const QByteArray& body, int status = 200, double delay = 0) {
+    TestBackend::Response response;
+    response.status = status;
+    response.body = body;
+    response.delay = delay;
+    return response;
+}
+
+} // namespace
+
+class TestScreenPerception : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestBackend> m_server;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakePlatform> m_fake;
+    std::unique_ptr<MemoryStore> m_memory;
+    FakeScreenCapture m_capture;
+    BackendSettings m_backend;
+    QList<Nudge> m_nudges;
+
+    std::unique_ptr<ScreenPerception> make() {
+        auto perception =
+            std::make_unique<ScreenPerception>(m_fake->scheduler, m_fake->settings,
+                                               m_fake->workspace, m_capture, m_backend, *m_memory);
+        perception->onNudge = [this](const Nudge& nudge) { m_nudges.append(nudge); };
+        return perception;
+    }
+    std::unique_ptr<ScreenPerception> makeOn() {
+        m_fake->settings.setValue(QStringLiteral("quib.perception.enabled"), true);
+        return make();
+    }
+    // Advances the clock and lets an observation under way finish.
+    void advance(ScreenPerception& perception, double seconds) {
+        m_fake->scheduler.advance(seconds);
+        if (!perception.inFlight())
+            return;
+        QSignalSpy done(&perception, &ScreenPerception::inFlightChanged);
+        QVERIFY(done.wait(5000));
+    }
+    QJsonObject sent(qsizetype index) const {
+        return QJsonDocument::fromJson(m_server->requests().at(index).body).object();
+    }
+    QJsonObject context(qsizetype index) const {
+        return sent(index).value(QStringLiteral("context")).toObject();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { MessageCapture::install(); }
+
+    void init() {
+        m_server = std::make_unique<TestBackend>();
+        QVERIFY(m_server->isListening());
+        m_server->setFallback(answer(observation(QStringLiteral("Reading mail"))));
+        m_backend = BackendSettings(m_server->baseUrl(), key, secret);
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_fake = std::make_unique<FakePlatform>();
+        m_memory = std::make_unique<MemoryStore>(m_dir->path(), m_fake->scheduler);
+        m_capture = FakeScreenCapture();
+        m_nudges.clear();
+        MessageCapture::clear();
+    }
+
+    void cleanup() {
+        const QString leak = MessageCapture::firstContaining({key, secret});
+        QVERIFY2(leak.isEmpty(), qPrintable(leak));
+        // A picture in Base64 would make a very long line.
+        for (const QString& line : MessageCapture::all())
+            QVERIFY2(line.size() < 400, qPrintable(line.left(80)));
+    }
+
+    void captureSizeNeverEnlarges_data() {
+        QTest::addColumn<QSize>("display");
+        QTest::addColumn<QSize>("frame");
+        QTest::newRow("2560x1440") << QSize(2560, 1440) << QSize(1280, 720);
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << QSize(1280, 720);
+        QTest::newRow("1024x768") << QSize(1024, 768) << QSize(1024, 768);
+        QTest::newRow("very wide") << QSize(12800, 5) << QSize(1280, 1);
+    }
+    void captureSizeNeverEnlarges() {
+        QFETCH(QSize, display);
+        QFETCH(QSize, frame);
+        QCOMPARE(ScreenPerception::captureSize(display), frame);
+    }
+
+    void tickSendsPictureContextAndMemoryThenRemembers() {
+        m_capture.display = QSize(2560, 1440);
+        m_fake->workspace.front = app(QStringLiteral("firefox"), QStringLiteral("Firefox"));
+        m_memory->record(QStringLiteral("interaction"), std::nullopt, QStringLiteral("Asked"));
+        const QStringList digest = m_memory->promptContext(30);
+        m_fake->scheduler.advance(3600); // the hour sent is the one at the tick: 10
+        auto perception = makeOn();
+        advance(*perception, 11.9);
+        QCOMPARE(m_capture.captures, 0);
+        advance(*perception, 0.1);
+
+        QCOMPARE(m_server->requests().size(), 1);
+        const TestBackend::Request& request = m_server->requests().first();
+        QCOMPARE(request.path, observePath);
+        QCOMPARE(request.header("x-quib-secret"), secret.toUtf8());
+        QVERIFY2(request.body.size() < 250 * 1024, QByteArray::number(request.body.size()));
+        const QJsonObject body = sent(0);
+        QCOMPARE(body.value(QStringLiteral("mediaType")).toString(), QStringLiteral("image/jpeg"));
+        const QImage picture = QImage::fromData(
+            QByteArray::fromBase64(body.value(QStringLiteral("image")).toString().toLatin1(),
+                                   QByteArray::AbortOnBase64DecodingErrors),
+            "JPEG");
+        QCOMPARE(picture.size(), QSize(1280, 720));
+        QCOMPARE(context(0), (QJsonObject{{QStringLiteral("app"), QStringLiteral("Firefox")},
+                                          {QStringLiteral("secondsInApp"), 0},
+                                          {QStringLiteral("hour"), 10},
+                                          {QStringLiteral("lastNudge"), QString()}}));
+        QCOMPARE(body.value(QStringLiteral("memory")).toArray(),
+                 QJsonArray::fromStringList(digest));
+
+        QCOMPARE(perception->watching(), QStringLiteral("Firefox"));
+        QCOMPARE(perception->lastObservation(), QStringLiteral("Reading mail"));
+        QCOMPARE(m_memory->entries().size(), 2);
+        const MemoryEntry& remembered = m_memory->entries().last();
+        QCOMPARE(remembered.kind, QStringLiteral("observation"));
+        QCOMPARE(remembered.app, std::optional(QStringLiteral("Firefox")));
+        QCOMPARE(remembered.content, QStringLiteral("Reading mail"));
+        QVERIFY(MessageCapture::all().contains(QStringLiteral("Perception.tick = sent")));
+    }
+
+    void nothingInFrontIsYourScreen() {
+        auto perception = makeOn();
+        advance(*perception, 12);
+        QCOMPARE(context(0).value(QStringLiteral("app")).toString(), QStringLiteral("your screen"));
+        QCOMPARE(m_memory->entries().last().app, std::optional(QStringLiteral("your screen")));
+        QCOMPARE(perception->watching(), QStringLiteral("your screen"));
+    }
+
+    void exclusions_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("userWords");
+        QTest::addColumn<bool>("excluded");
+        const QStringList none;
+        QTest::newRow("id prefix, any case") << "com.1Password.1password-mac"
+                                             << "1P" << none << true;
+        QTest::newRow("needle bank") << ""
+                                     << "Example Bank" << none << true;
+        QTest::newRow("needle vault") << ""
+                                      << "Vault Tools" << none << true;
+        QTest::newRow("KeePassXC") << "org.keepassxc.KeePassXC"
+                                   << "KeePassXC" << none << true;
+        QTest::newRow("Bitwarden flatpak") << "com.bitwarden.desktop"
+                                           << "Bitwarden" << none << true;
+        QTest::newRow("1Password on Linux") << "1password"
+                                            << "1Password" << none << true;
+        QTest::newRow("Seahorse") << "org.gnome.seahorse.Application"
+                                  << "Passwords and Keys" << none << true;
+        QTest::newRow("KWalletManager") << "org.kde.kwalletmanager5"
+                                        << "KWalletManager" << none << true;
+        QTest::newRow("Electrum by id") << "electrum"
+                                        << "Electrum" << none << true;
+        QTest::newRow("Electrum by name") << ""
+                                          << "Electrum Bitcoin Wallet" << none << true;
+        QTest::newRow("user word") << "slack"
+                                   << "Slack" << QStringList{QStringLiteral("slack")} << true;
+        QTest::newRow("user word, other app")
+            << "firefox"
+            << "Firefox" << QStringList{QStringLiteral("slack")} << false;
+        QTest::newRow("empty user word matches nothing")
+            << "firefox"
+            << "Firefox" << QStringList{QString()} << false;
+        QTest::newRow("ordinary app") << "org.gnome.Terminal"
+                                      << "Terminal" << none << false;
+        QTest::newRow("nothing in front") << ""
+                                          << "" << none << false;
+    }
+    void exclusions() {
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        QFETCH(QStringList, userWords);
+        QFETCH(bool, excluded);
+        m_fake->settings.setValue(QStringLiteral("quib.perception.userExclusions"), userWords);
+        auto perception = make();
+        const std::optional<RunningApplication> front =
+            id.isEmpty() && name.isEmpty() ? std::nullopt : std::optional(app(id, name));
+        QCOMPARE(perception->isExcluded(front), excluded);
+    }
+
+    void neverWatchWords() {
+        auto perception = make();
+        perception->addExclusion(QStringLiteral("  Slack \n"));
+        perception->addExclusion(QStringLiteral("slack"));
+        perception->addExclusion(QStringLiteral("   "));
+        perception->addExclusion(QStringLiteral("Signal"));
+        QCOMPARE(perception->userExclusions(),
+                 (QStringList{QStringLiteral("slack"), QStringLiteral("signal")}));
+        QCOMPARE(
+            m_fake->settings.value(QStringLiteral("quib.perception.userExclusions")).toStringList(),
+            perception->userExclusions());
+        QVERIFY(perception->isExcluded(app(QString(), QStringLiteral("Slack"))));
+        perception->removeExclusion(QStringLiteral("SLACK"));
+        QCOMPARE(perception->userExclusions(), QStringList{QStringLiteral("signal")});
+        QCOMPARE(make()->userExclusions(), QStringList{QStringLiteral("signal")});
+    }
+
+    void privateAppOrLockedScreenIsNeverCaptured() {
+        auto perception = makeOn();
+        m_fake->workspace.front =
+            app(QStringLiteral("org.keepassxc.KeePassXC"), QStringLiteral("KeePassXC"));
+        advance(*perception, 12);
+        QCOMPARE(perception->watching(), QStringLiteral("paused — KeePassXC is private"));
+        QVERIFY(
+            MessageCapture::all().contains(QStringLiteral("Perception.tick = paused (private)")));
+
+        m_fake->workspace.front = app(QStringLiteral("firefox"), QStringLiteral("Firefox"));
+        m_capture.locked = true;
+        advance(*perception, 240);
+        QVERIFY(
+            MessageCapture::all().contains(QStringLiteral("Perception.tick = skipped (locked)")));
+        QCOMPARE(m_capture.captures, 0);
+        QCOMPARE(m_server->requests().size(), 0);
+        QCOMPARE(m_memory->entries().size(), 0);
+    }
+
+    void secondsInAppCountFromTheFirstSighting() {
+        auto perception = makeOn();
+        const RunningApplication editor = app(QStringLiteral("code"), QStringLiteral("Code"));
+        m_fake->workspace.front = editor;
+        advance(*perception, 12);
+        advance(*perception, 240);
+        advance(*perception, 240);
+        m_fake->workspace.front = app(QStringLiteral("bitwarden"), QStringLiteral("Bitwarden"));
+        advance(*perception, 240);
+        m_fake->workspace.front = editor;
+        advance(*perception, 240);
+        QCOMPARE(m_server->requests().size(), 4);
+        QList<int> seconds;
+        for (qsizetype i = 0; i < 4; ++i)
+            seconds << context(i).value(QStringLiteral("secondsInApp")).toInt(-1);
+        // Looks at 12 s, then on the 240 s beat: 240, 480, (720 private), 960.
+        QCOMPARE(seconds, (QList<int>{0, 228, 468, 0}));
+    }
+
+    void newNudgesOnly() {
+        const QJsonObject draft{{QStringLiteral("kind"), QStringLiteral("messages.draft")},
+                                {QStringLiteral("detail"), QStringLiteral("to Mom: running late")}};
+        for (const QByteArray& body :
+             {observation(QStringLiteral("a"), true, QStringLiteral(" Stretch? "), draft),
+              observation(QStringLiteral("b"), true, QStringLiteral("Stretch?")),
+              observation(QStringLiteral("c"), false, QStringLiteral("Not shown")),
+              observation(QStringLiteral("d"), true, QStringLiteral(" \n ")),
+              observation(QStringLiteral("e"), true, QJsonValue::Null),
+              observation(QStringLiteral("f"), true, QStringLiteral("Water?")),
+              observation(QStringLiteral("g"), true, QStringLiteral("Stretch?"))})
+            m_server->respond(answer(body), observePath);
+        auto perception = makeOn();
+        advance(*perception, 12);
+        for (int i = 0; i < 6; ++i)
+            advance(*perception, 240);
+
+        QCOMPARE(m_nudges, (QList<Nudge>{{QStringLiteral("Stretch?"),
+                                          QStringLiteral("draft a message to Mom: running late")},
+                                         {QStringLiteral("Water?"), std::nullopt},
+                                         {QStringLiteral("Stretch?"), std::nullopt}}));
+        QCOMPARE(context(1).value(QStringLiteral("lastNudge")).toString(),
+                 QStringLiteral("Stretch?"));
+        QCOMPARE(perception->lastNudge(), std::optional(QStringLiteral("Stretch?")));
+        QCOMPARE(m_memory->entries().size(), 7);
+    }
+
+    void utterances_data() {
+        QTest::addColumn<QString>("kind"); // "-" for no kind
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("utterance"); // "-" for none
+        QTest::newRow("open_url trimmed") << "open_url"
+                                          << "  https://a.example  "
+                                          << "open https://a.example";
+        QTest::newRow("open_app") << "open_app"
+                                  << "Calendar"
+                                  << "open Calendar";
+        QTest::newRow("draft") << "messages.draft"
+                               << "to Mom: running late"
+                               << "draft a message to Mom: running late";
+        QTest::newRow("empty detail") << "open_app"
+                                      << ""
+                                      << "-";
+        QTest::newRow("case matters") << "Open_URL"
+                                      << "x"
+                                      << "-";
+        QTest::newRow("other kind") << "remind"
+                                    << "x"
+                                    << "-";
+        QTest::newRow("no kind") << "-"
+                                 << "x"
+                                 << "-";
+    }
+    void utterances() {
+        QFETCH(QString, kind);
+        QFETCH(QString, detail);
+        QFETCH(QString, utterance);
+        const ScreenPerception::SuggestedAction action{
+            kind == QLatin1String("-") ? std::nullopt : std::optional(kind), detail};
+        const std::optional<QString> expected =
+            utterance == QLatin1String("-") ? std::nullopt : std::optional(utterance);
+        QCOMPARE(ScreenPerception::utterance(action), expected);
+        QCOMPARE(ScreenPerception::utterance(std::nullopt), std::nullopt);
+    }
+
+    void badAnswersChangeNothingAndTheNextTickSends_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray good = observation(QStringLiteral("x"), true, QStringLiteral("Nudge"));
+        QTest::newRow("500") << 500 << good;
+        QTest::newRow("201") << 201 << good;
+        QTest::newRow("not JSON") << 200 << QByteArray("observation");
+        QTest::newRow("no shouldNudge")
+            << 200 << QByteArray(R"({"observation":{"observation":"x","nudgeText":"Nudge"}})");
+        QTest::newRow("nudgeText of the wrong type")
+            << 200
+            << QByteArray(
+                   R"({"observation":{"observation":"x","shouldNudge":true,"nudgeText":1}})");
+        QTest::newRow("flat") << 200 << QByteArray(R"({"observation":"x","shouldNudge":true})");
+    }
+    void badAnswersChangeNothingAndTheNextTickSends() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        m_server->respond(answer(body, status), observePath);
+        auto perception = makeOn();
+        advance(*perception, 12);
+        QVERIFY(perception->lastObservation().isEmpty());
+        QCOMPARE(m_memory->entries().size(), 0);
+        QVERIFY(m_nudges.isEmpty());
+        QVERIFY(!perception->inFlight());
+        advance(*perception, 240);
+        QCOMPARE(m_server->requests().size(), 2);
+        QCOMPARE(perception->lastObservation(), QStringLiteral("Reading mail"));
+    }
+
+    void aSlowAnswerHoldsTheNextTick() {
+        m_server->respond(answer(observation(QStringLiteral("slow")), 200, 0.5), observePath);
+        auto perception = makeOn();
+        m_fake->scheduler.advance(12);
+        QVERIFY(perception->inFlight());
+        m_fake->scheduler.advance(240);
+        QCOMPARE(m_capture.captures, 1);
+        QSignalSpy done(perception.get(), &ScreenPerception::inFlightChanged);
+        QVERIFY(done.wait(5000));
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(perception->lastObservation(), QStringLiteral("slow"));
+    }
+
+    void permissionAndSwitch() {
+        m_capture.granted = false;
+        auto perception = make();
+        QCOMPARE(m_fake->scheduler.pendingCount(), 0);
+        perception->setEnabled(true);
+        QCOMPARE(m_capture.accessRequests, 1);
+        QVERIFY(perception->needsPermission());
+        QCOMPARE(m_fake->settings.value(QStringLiteral("quib.perception.enabled")), QVariant(true));
+        advance(*perception, 12);
+        QCOMPARE(m_capture.captures, 0);
+
+        m_capture.granted = true;
+        advance(*perception, 240);
+        QVERIFY(!perception->needsPermission());
+        QCOMPARE(m_capture.captures, 1);
+        QCOMPARE(perception->watching(), QStringLiteral("your screen"));
+
+        perception->setEnabled(false);
+        QCOMPARE(perception->watching(), QStringLiteral("—"));
+        advance(*perception, 3 * 240);
+        QCOMPARE(m_capture.captures, 1);
+        QCOMPARE(m_fake->scheduler.pendingCount(), 0);
+        perception->openScreenRecordingSettings();
+        QCOMPARE(m_capture.settingsOpened, 1);
+    }
+
+    void noBackendTakesNoPicture() {
+        m_backend = BackendSettings();
+        auto perception = makeOn();
+        advance(*perception, 12);
+        QCOMPARE(m_capture.captures, 0);
+        QCOMPARE(m_server->requests().size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScreenPerception)
+#include "tst_screenperception.moc"
