@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: MIT
-# tamsel_add_test(<area> <name> [X11 | DUALHEAD] [LIBS ...])
+# tamsel_add_test(<area> <name> [X11 | DUALHEAD | WAYLAND] [LIBS ...])
 # Builds tests/<area>/tst_<name>.cpp against tamsel_core and registers it with CTest in a
 # private HOME and XDG folders, an English locale and the offscreen platform. X11 tests run
 # on the real xcb platform, under the Xvfb session that scripts/run-tests starts; DUALHEAD
-# tests on an X server of their own with two monitors (scripts/with-dualhead).
+# tests on an X server of their own with two monitors (scripts/with-dualhead); WAYLAND tests
+# start a headless compositor of their own (tests/support/waylandsession.h).
 function(tamsel_add_test area name)
-  cmake_parse_arguments(ARG "X11;DUALHEAD" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "X11;DUALHEAD;WAYLAND" "" "LIBS" ${ARGN})
   set(wrapper)
   if(ARG_DUALHEAD)
     set(ARG_X11 ON)
@@ -25,7 +26,9 @@ function(tamsel_add_test area name)
     TAMSEL_RESOURCES=${TAMSEL_BUILD_RESOURCES_DIR}
     $<IF:$<BOOL:${ARG_X11}>,QT_QPA_PLATFORM=xcb,QT_QPA_PLATFORM=offscreen>
     ${CMAKE_SOURCE_DIR}/cmake/fresh-home ${home} ${wrapper} $<TARGET_FILE:${target}>)
-  if(ARG_X11)
+  if(ARG_WAYLAND)
+    set_tests_properties(${area}/${name} PROPERTIES LABELS "wayland")
+  elseif(ARG_X11)
     set_tests_properties(${area}/${name} PROPERTIES LABELS "x11" RESOURCE_LOCK xdisplay)
   else()
     set_tests_properties(${area}/${name} PROPERTIES LABELS "unit")

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/appoptions.h"
+#include "assistant/llmassistantruntime.h"
+#include "characters/addcharacterview.h"
+#include "memory/rituals.h"
+#include "memory/screenperception.h"
 #include "movement/cursorreactor.h"
 #include "movement/roamer.h"
 #include "pet/petstate.h"
@@ -15,7 +20,10 @@
 #include <functional>
 #include <memory>
 
+class BackendSettings;
 class Characters;
+class MemoryStore;
+class Sprites;
 
 // The one object that lives for the whole run: it enforces a single running copy, builds
 // the pet panel, places it, starts the pet and moves the panel while the user drags the pet.
@@ -24,8 +32,13 @@ class AppDelegate : public QObject {
 public:
     // Builds the panel with its content and returns the handle the controller moves it by.
     using PanelFactory = std::function<std::unique_ptr<PetWindow>(AppDelegate&)>;
+    // Builds the add-character window's content around the two callbacks (null: none).
+    using AddCharacterFactory = std::function<AddCharacterView*(AddCharacterView::DoneCallback,
+                                                                AddCharacterView::CloseCallback)>;
 
-    AppDelegate(const Platform& platform, Characters& characters, PanelFactory panelFactory,
+    AppDelegate(const Platform& platform, Characters& characters, Sprites& sprites,
+                MemoryStore& memory, const BackendSettings& backend, AppOptions options,
+                PanelFactory panelFactory, AddCharacterFactory addCharacterFactory,
                 QString instanceLockPath = InstanceLock::defaultPath(), QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -39,31 +52,63 @@ public:
     void dragPet(QSizeF by);
     void endDragPet();
     void toggleHidden();
+    // Hides the pet while the active window fills the pet's monitor, and brings it back,
+    // where it was, once that ends.
+    void fullscreenChanged();
+    // Lets clicks through the pet to what lies beneath, and remembers the choice.
+    void setClickThrough(bool on);
+    // Opens the add-character window, or brings the open one to the front.
+    void showAddCharacter();
 
+    // Shows what perception and the check-ins have to say as the pet's bubbles.
+    void setUpHooks();
+    // A backend planner for an ask section, on the diary and the backend of this run.
+    std::unique_ptr<LLMAssistantRuntime> makePlanner() const;
+
+    ScreenPerception& perception() { return *m_perception; }
+    Rituals& rituals() { return *m_rituals; }
     PetState& state() { return *m_state; }
     PetWindow* petPanel() const { return m_petPanel.get(); }
     bool dragging() const { return m_dragging; }
+    // Hidden for a fullscreen window on its monitor.
+    bool outOfTheWay() const { return m_outOfTheWay; }
     Roamer* roamer() const { return m_roamer.get(); }
     CursorReactor* reactor() const { return m_reactor.get(); }
+    AddCharacterView* addCharWindow() const { return m_addCharWindow; }
 
     const QString posKey = QStringLiteral("tamsel.petOrigin");
     const QString roamKey = QStringLiteral("quib.keepRoaming");
     // The cursor mode last in force; a stored chipkoo reads back as neutral.
     const QString cursorModeKey = QStringLiteral("quib.me.cursorMode");
+    // Whether the pet gives way to fullscreen windows; on unless set to false.
+    const QString hideInFullscreenKey = QStringLiteral("tamsel.hideInFullscreen");
+    // Whether clicks pass through the pet; off unless set to true.
+    const QString clickThroughKey = QStringLiteral("tamsel.clickThrough");
 
 private:
     QPointF topRightCorner(const QRectF& visibleFrame, QSizeF size) const;
     void setOrigin(QPointF origin);
     void setUpMovement();
     void cursorModeChanged();
+    bool flag(const QString& key, bool fallback) const;
+    void addCharacterDone(const QString& id, AddCharacterView* window);
+    void closeAddCharacter(AddCharacterView* window);
 
     Platform m_platform;
     Characters& m_characters;
+    MemoryStore& m_memory;
+    const BackendSettings& m_backend;
+    const AppOptions m_options;
     PanelFactory m_panelFactory;
+    AddCharacterFactory m_addCharacterFactory;
+    QPointer<AddCharacterView> m_addCharWindow;
     InstanceLock m_instanceLock;
+    std::unique_ptr<ScreenPerception> m_perception;
+    std::unique_ptr<Rituals> m_rituals;
     std::unique_ptr<PetState> m_state;
     std::unique_ptr<PetWindow> m_petPanel;
     bool m_dragging = false;
+    bool m_outOfTheWay = false;
     QSizeF m_grabOffset{0, 0};
     // Declared after the panel and the state they use, so they are destroyed first.
     std::unique_ptr<Roamer> m_roamer;

@@ -1,50 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "app/appdelegate.h"
-#include "app/petpanel.h"
-#include "characters/characters.h"
-#include "pet/catview.h"
-#include "pet/sprites.h"
-#include "platform/x11/x11compositor.h"
-#include "platform/x11/x11petwindow.h"
-#include "platform/x11/x11platform.h"
+#include "app/appoptions.h"
+#include "app/compositionroot.h"
 
 #include <QApplication>
-#include <QPointer>
-
-namespace {
-
-// The pet panel with the pet view as its content, wired to the pet state and the controller.
-std::unique_ptr<PetWindow> makePetPanel(AppDelegate& delegate, const Platform& platform) {
-    auto* panel = new PetPanel;
-    auto* view = new CatView(delegate.state(), *platform.scheduler, *platform.random);
-    QPointer<PetState> state(&delegate.state());
-    QPointer<AppDelegate> controller(&delegate);
-    view->onPat = [state] {
-        if (state)
-            state->pat();
-    };
-    view->onDragChanged = [controller](QSizeF translation) {
-        if (controller)
-            controller->dragPet(translation);
-    };
-    view->onDragEnded = [controller] {
-        if (controller)
-            controller->endDragPet();
-    };
-    view->stillImage = [](const QString& characterId, Mood mood) {
-        return Sprites::image(characterId, Moods::rawValue(mood)).value_or(QImage());
-    };
-    // Pixel art stays crisp; animated packages are drawn smoothed.
-    view->smoothScaling = [](const QString& characterId) {
-        const auto source = Characters::shared().source(characterId);
-        return source && source->kind == CharacterSource::Kind::codex;
-    };
-    view->compositorRunning = &X11Compositor::isRunning;
-    panel->setContentView(view);
-    return std::make_unique<X11PetWindow>(panel);
-}
-
-} // namespace
+#include <QProcessEnvironment>
 
 int main(int argc, char** argv) {
     // A window that stays on top at a global position and a global pointer need X11; on a
@@ -61,12 +21,15 @@ int main(int argc, char** argv) {
     // Only the pet shows; closing an ordinary window must not end the run.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    X11Platform x11;
-    const Platform platform = x11.platform();
-    Platform::install(platform);
-
-    AppDelegate delegate(platform, Characters::shared(),
-                         [&platform](AppDelegate& d) { return makePetPanel(d, platform); });
+    CompositionRoot root;
+    AppDelegate delegate(
+        root.platform(), root.characters(), root.sprites(), root.memoryStore(),
+        root.backendSettings(),
+        AppOptions::fromEnvironment(QProcessEnvironment::systemEnvironment()),
+        [&root](AppDelegate& d) { return root.makePetPanel(d); },
+        [&root](AddCharacterView::DoneCallback onDone, AddCharacterView::CloseCallback onClose) {
+            return root.makeAddCharacterView(std::move(onDone), std::move(onClose));
+        });
     if (!delegate.applicationDidFinishLaunching())
         return 0;
     QApplication::exec();

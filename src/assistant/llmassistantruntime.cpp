@@ -48,8 +48,9 @@ LLMAssistantRuntime::LLMAssistantRuntime(Scheduler& scheduler, const BackendSett
     : m_scheduler(scheduler)
     , m_settings(settings)
     , m_fallback(fallback ? std::move(fallback)
-                          : std::make_unique<RuleBasedAssistantRuntime>(&scheduler))
-    , m_session(session ? std::move(session) : BackendClient::makePlannerClient())
+                          : std::make_unique<RuleBasedAssistantRuntime>(scheduler))
+    , m_session(session ? std::move(session)
+                        : BackendClient::makePlannerClient(settings, scheduler))
     , m_endpoint(settings.baseUrl() + BackendEndpoint::assistantPlan().path)
     , m_memoryProvider(std::move(memoryProvider)) {}
 
@@ -85,10 +86,7 @@ QCoro::Task<NibbetAssistantPlan> LLMAssistantRuntime::fallBack(NibbetAssistantRe
 
 QCoro::Task<LLMAssistantRuntime::PostPlanResult> LLMAssistantRuntime::postPlan(QString utterance,
                                                                                QStringList memory) {
-    if (!m_settings.isUsable())
-        co_return PostPlanResult{std::nullopt, m_settings.problem()};
-
-    BackendRequest request = Backend::request(m_settings, m_endpoint, planTimeout);
+    BackendRequest request = Backend(m_settings).request(m_endpoint, planTimeout);
     const int hour = m_scheduler.wallTime().toLocalTime().time().hour();
     request.body = QJsonDocument(QJsonObject{
                                      {QStringLiteral("utterance"), utterance},

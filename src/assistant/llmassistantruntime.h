@@ -2,6 +2,7 @@
 #pragma once
 
 #include "assistant/assistantplanning.h"
+#include "backend/backendclient.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-class BackendClient;
 class BackendSettings;
 class MemoryStore;
 class Scheduler;

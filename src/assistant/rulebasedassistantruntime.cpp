@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "assistant/rulebasedassistantruntime.h"
 
-#include "platform/platform.h"
 #include "platform/scheduler.h"
 
 #include <QUrl>
@@ -18,8 +17,8 @@ QString helpText() {
 }
 } // namespace
 
-RuleBasedAssistantRuntime::RuleBasedAssistantRuntime(Scheduler* scheduler)
-    : m_scheduler(scheduler ? scheduler : Platform::current().scheduler) {}
+RuleBasedAssistantRuntime::RuleBasedAssistantRuntime(Scheduler& scheduler)
+    : m_scheduler(scheduler) {}
 
 QCoro::Task<NibbetAssistantPlan> RuleBasedAssistantRuntime::plan(NibbetAssistantRequest request) {
     co_return planNow(request);
@@ -86,7 +85,6 @@ NibbetCommandEnvelope
 RuleBasedAssistantRuntime::envelope(const NibbetAssistantRequest& request, const QString& action,
                                     NibbetRiskLevel risk, const QString& capability,
                                     const NibbetJSONValue::Object& arguments) const {
-    const QDateTime now =
-        m_scheduler ? m_scheduler->wallTime().toUTC() : QDateTime::currentDateTimeUtc();
+    const QDateTime now = m_scheduler.wallTime().toUTC();
     return NibbetCommandEnvelope::forRequest(request, action, risk, capability, arguments, now);
 }

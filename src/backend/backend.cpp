@@ -3,36 +3,26 @@
 
 #include "backend/backendsettings.h"
 
-namespace {
+Backend::Backend(const BackendSettings& settings)
+    : m_settings(settings) {}
 
-BackendRequest build(const BackendSettings& settings, const QString& url, double timeout) {
+BackendRequest Backend::request(const QString& url, double timeout) const {
     BackendRequest request;
     request.url = QUrl(url, QUrl::StrictMode);
     request.method = QByteArrayLiteral("POST");
     request.timeout = timeout;
     request.headers = {
         {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")},
-        {QByteArrayLiteral("apikey"), settings.apiKey().toUtf8()},
-        {QByteArrayLiteral("x-quib-secret"), settings.sharedSecret().toUtf8()},
+        {QByteArrayLiteral("apikey"), m_settings.apiKey().toUtf8()},
+        {QByteArrayLiteral("x-quib-secret"), m_settings.sharedSecret().toUtf8()},
     };
     return request;
 }
 
-} // namespace
-
-BackendRequest Backend::request(const QString& url, double timeout) {
-    return build(BackendSettings::current(), url, timeout);
+QString Backend::endpointUrl(const BackendEndpoint& endpoint) const {
+    return m_settings.baseUrl() + endpoint.path;
 }
 
-QString Backend::endpointUrl(const BackendEndpoint& endpoint) {
-    return BackendSettings::current().baseUrl() + endpoint.path;
-}
-
-BackendRequest Backend::request(const BackendEndpoint& endpoint) {
+BackendRequest Backend::request(const BackendEndpoint& endpoint) const {
     return request(endpointUrl(endpoint), endpoint.timeout);
-}
-
-BackendRequest Backend::request(const BackendSettings& settings, const QString& url,
-                                double timeout) {
-    return build(settings, url, timeout);
 }

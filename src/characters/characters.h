@@ -20,11 +20,9 @@ class Characters : public QObject {
     Q_PROPERTY(QString currentId READ currentId NOTIFY quibCharacterChanged)
 
 public:
-    // The process-wide registry, made on first use with the installed platform's settings.
-    static Characters& shared();
-
-    // The current choice is read from and stored in `settings` (may be null: nothing stored).
-    explicit Characters(SettingsStore* settings, QObject* parent = nullptr);
+    // The current choice is read from and stored in `settings`. The app makes one registry
+    // for the whole run and hands it to whoever needs it.
+    explicit Characters(SettingsStore& settings, QObject* parent = nullptr);
 
     QString currentId() const { return m_currentId; }
     // Lists built-in, user and package characters: "cat", "bo", then the rest in string order.
@@ -39,6 +37,8 @@ public:
     // Drops the cached folder answer for `id`, so files written since are seen.
     void forgetDir(const QString& id);
 
+    // Where a character made from a photo keeps its images; existence is not tested.
+    static QString userDir(const QString& id);
     // $CODEX_HOME/pets first when set, then ~/.codex/pets.
     static QStringList codexPetsRoots();
 
@@ -49,13 +49,12 @@ Q_SIGNALS:
 
 private:
     static std::optional<QString> bundleDir(const QString& id);
-    static QString userDir(const QString& id);
     static std::optional<QString> resolveDir(const QString& id);
     static std::optional<CodexPetManifest> acceptedManifest(const QString& folder);
     void scanCharacters(const QString& folder, QStringList& ids) const;
     void scanPets(const QString& root, QStringList& ids);
 
-    SettingsStore* m_settings;
+    SettingsStore& m_settings;
     QString m_currentId;
     QHash<QString, std::optional<CodexPetPackage>> m_codexPackageCache;
     QHash<QString, std::optional<QString>> m_dirCache;

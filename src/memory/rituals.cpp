@@ -41,7 +41,7 @@ Rituals::Rituals(Scheduler& scheduler, SettingsStore& settings, const BackendSet
     , m_settings(settings)
     , m_backend(backend)
     , m_memory(memory)
-    , m_session(BackendClient::makeRitualsClient())
+    , m_session(BackendClient::makeRitualsClient(backend, scheduler))
     , m_enabled(settings.value(enabledKey).toBool()) {
     if (m_enabled) {
         TAMSEL_TRACE() << "Rituals.enabled = true";
@@ -119,25 +119,21 @@ void Rituals::fire(const QString& kind) {
 
 QCoro::Task<> Rituals::exchange(QString kind) {
     QPointer<Rituals> self(this);
-    std::optional<QString> message;
-    if (m_backend.isUsable()) {
-        const BackendEndpoint endpoint = BackendEndpoint::ritual();
-        BackendRequest request =
-            Backend::request(m_backend, m_backend.baseUrl() + endpoint.path, endpoint.timeout);
-        request.body =
-            QJsonDocument(QJsonObject{
-                              {QStringLiteral("kind"), kind},
-                              {QStringLiteral("hour"), localNow().time().hour()},
-                              {QStringLiteral("memory"),
-                               QJsonArray::fromStringList(m_memory.promptContext(digestLines))},
-                          })
-                .toJson(QJsonDocument::Compact);
-        const BackendReply reply = co_await m_session->send(std::move(request));
-        if (!self)
-            co_return;
-        if (reply.succeeded(endpoint))
-            message = messageOf(reply.body);
-    }
+    const BackendEndpoint endpoint = BackendEndpoint::ritual();
+    BackendRequest request = Backend(m_backend).request(endpoint);
+    request.body =
+        QJsonDocument(QJsonObject{
+                          {QStringLiteral("kind"), kind},
+                          {QStringLiteral("hour"), localNow().time().hour()},
+                          {QStringLiteral("memory"),
+                           QJsonArray::fromStringList(m_memory.promptContext(digestLines))},
+                      })
+            .toJson(QJsonDocument::Compact);
+    const BackendReply reply = co_await m_session->send(std::move(request));
+    if (!self)
+        co_return;
+    const std::optional<QString> message =
+        reply.succeeded(endpoint) ? messageOf(reply.body) : std::nullopt;
     if (message) {
         const QString text = message->trimmed();
         if (!text.isEmpty() && onMessage)

@@ -75,7 +75,7 @@ ScreenPerception::ScreenPerception(Scheduler& scheduler, SettingsStore& settings
     , m_capture(capture)
     , m_backend(backend)
     , m_memory(memory)
-    , m_session(BackendClient::makePerceptionClient())
+    , m_session(BackendClient::makePerceptionClient(backend, scheduler))
     , m_enabled(settings.value(defaultsKey).toBool())
     , m_userExclusions(settings.value(exclusionsKey).toStringList())
     , m_appSince(scheduler.now()) {
@@ -161,8 +161,7 @@ QCoro::Task<> ScreenPerception::tick() {
     setInFlight(true);
 
     const BackendEndpoint endpoint = BackendEndpoint::observeScreen();
-    BackendRequest request =
-        Backend::request(m_backend, m_backend.baseUrl() + endpoint.path, endpoint.timeout);
+    BackendRequest request = Backend(m_backend).request(endpoint);
     const auto secondsInApp = static_cast<qint64>(m_scheduler.now() - m_appSince);
     request.body =
         QJsonDocument(
@@ -305,6 +304,7 @@ void ScreenPerception::setNeedsPermission(bool needs) {
     if (m_needsPermission == needs)
         return;
     m_needsPermission = needs;
+    TAMSEL_TRACE() << "Perception.needsPermission = " << (needs ? "true" : "false");
     Q_EMIT needsPermissionChanged();
 }
 

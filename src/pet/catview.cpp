@@ -1,20 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "pet/catview.h"
 
+#include "pet/bubblerenderer.h"
 #include "pet/petstate.h"
 #include "platform/randomsource.h"
 #include "platform/trace.h"
 
 #include <QEnterEvent>
-#include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRegion>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {
@@ -43,132 +39,9 @@ constexpr double gazeAimPause = 0.15;
 const Spring bubbleSpring(0.3, 0.7);
 const Spring settleSpring(0.3, 0.6);
 
-constexpr double heartLife = 1.0;
 constexpr double heartsKept = 1.05;
-constexpr double heartRise = 30;
-constexpr double heartFontSize = 9;
-constexpr double heartLargest = 1.3;
-const QColor heartColour = QColor::fromRgbF(1.0f, 0.55f, 0.72f);
-
-const QColor bubbleTextColour = QColor::fromRgbF(0.42f, 0.35f, 0.33f);
-constexpr double bubblePadX = 9;
-constexpr double bubblePadY = 4;
-constexpr double bubbleRadius = 11;
-constexpr double bubbleStroke = 1.5;
-constexpr double bubbleShadowBlur = 3;
-constexpr double bubbleMargin = 5;
-
 // Drawn emoji overflow their 60-point line box a little.
 constexpr double emojiCanvas = 84;
-
-// Alpha from which a pixel belongs to the window's shape when nothing blends it.
-constexpr int maskAlpha = 128;
-
-// A rounded face wherever one is installed; else the default sans.
-QFont bubbleFont() {
-    static const QFont font = [] {
-        QFont f;
-        const QStringList families = QFontDatabase::families();
-        for (const char* name : {"SF Pro Rounded", "Nunito", "Varela Round", "M PLUS Rounded 1c",
-                                 "Quicksand", "Comfortaa", "Arial Rounded MT Bold"}) {
-            if (families.contains(QLatin1String(name))) {
-                f.setFamily(QLatin1String(name));
-                break;
-            }
-        }
-        f.setPixelSize(11);
-        f.setWeight(QFont::DemiBold);
-        return f;
-    }();
-    return font;
-}
-
-// A colour emoji face: the text faces carry black-and-white glyphs of some emoji, which
-// would otherwise win.
-QFont emojiFont(int pixelSize) {
-    QFont f(QStringLiteral("Noto Color Emoji"));
-    f.setPixelSize(pixelSize);
-    return f;
-}
-
-struct TextRun {
-    QString text;
-    bool emoji;
-};
-
-// Splits text into runs of ordinary text and of emoji (pictographs, and symbols asked to show
-// as emoji by a variation selector, with their joiners and modifiers).
-QList<TextRun> emojiRuns(const QString& text) {
-    QList<TextRun> runs;
-    const QList<uint> cps = text.toUcs4();
-    for (qsizetype i = 0; i < cps.size(); ++i) {
-        const uint cp = cps[i];
-        const bool joiner = cp == 0x200D || cp == 0xFE0F || (cp >= 0x1F3FB && cp <= 0x1F3FF);
-        const bool selected = i + 1 < cps.size() && cps[i + 1] == 0xFE0F;
-        bool emoji = cp >= 0x1F000 || selected;
-        if (joiner && !runs.isEmpty())
-            emoji = runs.last().emoji;
-        const char32_t c = cp;
-        const QString piece = QString::fromUcs4(&c, 1);
-        if (runs.isEmpty() || runs.last().emoji != emoji)
-            runs.append(TextRun{piece, emoji});
-        else
-            runs.last().text += piece;
-    }
-    return runs;
-}
-
-// Three box passes approximate a Gaussian; only alpha matters for a black shadow.
-void blurAlpha(QImage& image, double sigma) {
-    const int r =
-        std::max(1, static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-    const int w = image.width();
-    const int h = image.height();
-    std::vector<int> a(static_cast<std::size_t>(w * h));
-    std::vector<int> tmp(a.size());
-    for (int y = 0; y < h; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            a[static_cast<std::size_t>(y * w + x)] = qAlpha(line[x]);
-    }
-    const auto pass = [&](std::vector<int>& src, std::vector<int>& dst, int n, int stride,
-                          int lines, int lineStride) {
-        for (int l = 0; l < lines; ++l) {
-            const int base = l * lineStride;
-            for (int i = 0; i < n; ++i) {
-                int sum = 0;
-                for (int k = i - r; k <= i + r; ++k)
-                    if (k >= 0 && k < n)
-                        sum += src[static_cast<std::size_t>(base + k * stride)];
-                dst[static_cast<std::size_t>(base + i * stride)] = sum / (2 * r + 1);
-            }
-        }
-    };
-    for (int i = 0; i < 3; ++i) {
-        pass(a, tmp, w, 1, h, w);
-        pass(tmp, a, h, w, w, 1);
-    }
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            line[x] = qRgba(0, 0, 0, a[static_cast<std::size_t>(y * w + x)]);
-    }
-}
-
-QPainterPath heartPath(double width) {
-    // The filled heart symbol, about as tall as it is wide, centred on the origin.
-    const double s = width;
-    QPainterPath path;
-    path.moveTo(0, 0.42 * s);
-    path.cubicTo(-0.25 * s, 0.22 * s, -0.5 * s, 0.05 * s, -0.5 * s, -0.17 * s);
-    path.cubicTo(-0.5 * s, -0.34 * s, -0.37 * s, -0.45 * s, -0.24 * s, -0.45 * s);
-    path.cubicTo(-0.12 * s, -0.45 * s, -0.04 * s, -0.38 * s, 0, -0.28 * s);
-    path.cubicTo(0.04 * s, -0.38 * s, 0.12 * s, -0.45 * s, 0.24 * s, -0.45 * s);
-    path.cubicTo(0.37 * s, -0.45 * s, 0.5 * s, -0.34 * s, 0.5 * s, -0.17 * s);
-    path.cubicTo(0.5 * s, 0.05 * s, 0.25 * s, 0.22 * s, 0, 0.42 * s);
-    path.closeSubpath();
-    return path;
-}
 
 QRectF fitted(QSizeF image, const QRectF& box) {
     const QSizeF size = image.scaled(box.size(), Qt::KeepAspectRatio);
@@ -187,18 +60,6 @@ void drawCentred(QPainter& p, const QImage& image, double opacity) {
 }
 
 } // namespace
-
-// One row of a hover dance: at `at` seconds, move `prop` to `target`, with a spring of the
-// given response and damping, an ease, or at once; or settle everything.
-struct CatView::ReactionStep {
-    enum class Kind { spring, ease, bob, jump, settle };
-    double at;
-    Kind kind;
-    Prop prop = Prop::rot;
-    double target = 0;
-    double response = 0;
-    double damping = 0;
-};
 
 CatView::CatView(PetState& state, Scheduler& scheduler, RandomSource& random, QWidget* parent)
     : QWidget(parent)
@@ -265,7 +126,7 @@ void CatView::showEvent(QShowEvent* event) {
     if (m_shapeMask && !mask)
         window()->clearMask();
     m_shapeMask = mask;
-    m_maskBits.clear();
+    m_mask.reset();
     kick();
     armBreathTimer();
 }
@@ -273,19 +134,10 @@ void CatView::showEvent(QShowEvent* event) {
 void CatView::firePat() {
     const double now = m_scheduler.now();
     m_bounce.springTo(1, bounceSpring, now);
-    QList<Heart> hearts;
-    for (int i = 0; i < 4; ++i) {
-        const double jitter = m_random.uniform(-4, 4);
-        const double scale = m_random.uniform(0.8, 1.3);
-        hearts.append(Heart{QUuid::createUuid(), i * 13 - 20 + jitter, scale, now});
-    }
-    m_hearts = hearts;
-    const qint64 g = ++m_heartsGen;
+    const qint64 g = m_hearts.pat(m_random, now);
     after(0.22, [this] { m_bounce.springTo(0, bounceSpring, m_scheduler.now()); });
-    after(heartsKept, [this, g] {
-        if (m_heartsGen == g)
-            m_hearts.clear();
-    });
+    // A newer pat keeps its own hearts.
+    after(heartsKept, [this, g] { m_hearts.clear(g); });
     kick();
 }
 
@@ -351,15 +203,15 @@ void CatView::after(double seconds, std::function<void()> action) {
     });
 }
 
-AnimatedValue& CatView::reaction(Prop prop) {
+AnimatedValue& CatView::reaction(ReactionStep::Prop prop) {
     switch (prop) {
-    case Prop::rot:
+    case ReactionStep::Prop::rot:
         return m_reactRot;
-    case Prop::x:
+    case ReactionStep::Prop::x:
         return m_reactX;
-    case Prop::y:
+    case ReactionStep::Prop::y:
         return m_reactY;
-    case Prop::scale:
+    case ReactionStep::Prop::scale:
         return m_reactScale;
     }
     return m_reactRot;
@@ -412,39 +264,8 @@ void CatView::applyStep(const ReactionStep& step) {
 }
 
 void CatView::playReaction() {
-    using K = ReactionStep::Kind;
-    using S = ReactionStep;
-    static const std::array<std::vector<ReactionStep>, 9> dances = {{
-        // coding: two quick hops
-        {S{0, K::spring, Prop::y, -6, 0.13, 0.5}, S{0.15, K::spring, Prop::y, 0, 0.13, 0.5},
-         S{0.3, K::spring, Prop::y, -6, 0.13, 0.5}, S{0.5, K::settle}},
-        // thinking: a slow sway, then a lift
-        {S{0, K::spring, Prop::rot, -11, 0.5, 0.7}, S{0.42, K::spring, Prop::rot, 11, 0.5, 0.7},
-         S{0.9, K::spring, Prop::rot, 0, 0.25, 0.4}, S{0.9, K::spring, Prop::y, -9, 0.25, 0.4},
-         S{1.1, K::settle}},
-        // meeting: a polite double nod
-        {S{0, K::spring, Prop::y, -4, 0.18, 0.5}, S{0.2, K::spring, Prop::y, 0, 0.18, 0.6},
-         S{0.4, K::spring, Prop::y, -4, 0.18, 0.5}, S{0.62, K::settle}},
-        // communicating: a wiggle
-        {S{0, K::spring, Prop::x, -5, 0.1, 0.5}, S{0.1, K::spring, Prop::x, 5, 0.1, 0.5},
-         S{0.2, K::spring, Prop::x, -4, 0.1, 0.5}, S{0.3, K::spring, Prop::x, 4, 0.1, 0.5},
-         S{0.42, K::settle}},
-        // browsing: a look to either side
-        {S{0, K::spring, Prop::rot, -7, 0.5, 0.7}, S{0.5, K::spring, Prop::rot, 7, 0.5, 0.7},
-         S{1.05, K::settle}},
-        // creating: one full turn
-        {S{0, K::ease, Prop::rot, 360, 0.6}, S{0.62, K::jump, Prop::rot, 0}},
-        // vibing: bobs until the pointer leaves
-        {S{0, K::bob, Prop::y, -6, 0.34}},
-        // idle: a sleepy stretch
-        {S{0, K::spring, Prop::scale, 1.06, 0.7, 0.85}, S{0.18, K::spring, Prop::rot, -3, 0.5, 0.7},
-         S{0.6, K::spring, Prop::rot, 0, 0.5, 0.7}, S{0.72, K::spring, Prop::scale, 1, 0.7, 0.85}},
-        // neutral: a hop with a tilt
-        {S{0, K::spring, Prop::y, -10, 0.22, 0.45}, S{0, K::spring, Prop::rot, 8, 0.22, 0.45},
-         S{0.16, K::spring, Prop::rot, -7, 0.22, 0.45}, S{0.38, K::settle}},
-    }};
     // Later steps run even when the pointer has left meanwhile.
-    for (const ReactionStep& step : dances[static_cast<std::size_t>(m_state.mood())]) {
+    for (const ReactionStep& step : ReactionDances::steps(m_state.mood())) {
         if (step.at == 0)
             applyStep(step);
         else
@@ -521,8 +342,7 @@ bool CatView::movingBesidesGaze(double now) const {
         m_reactY.isMoving(now) || m_reactScale.isMoving(now) || m_bubbleShown.isMoving(now) ||
         m_bubbleMix.isMoving(now))
         return true;
-    return std::any_of(m_hearts.cbegin(), m_hearts.cend(),
-                       [now](const Heart& h) { return now - h.born < heartLife; });
+    return m_hearts.floating(now);
 }
 
 void CatView::kick() {
@@ -538,12 +358,37 @@ bool CatView::frame() {
     if (!m_bubbleMix.isMoving(now))
         m_oldBubble = BubbleLayer{};
     if (!movingBesidesGaze(now)) {
-        // Only the gaze is left: it wakes the view by itself.
+        // The picture at rest, if the last frames skipped it; then only the gaze is left,
+        // and it wakes the view by itself.
+        if (pictureKey(now) != m_paintedKey)
+            refresh();
         scheduleGazeStep();
         return false;
     }
-    refresh();
+    const PictureKey key = pictureKey(now);
+    if (key == m_paintedKey)
+        return true;
+    // While only the pet itself moves (a dance, a bounce), only the part it covers, where it
+    // was and where it is, goes to the screen again.
+    const bool onlyThePet =
+        std::equal(key.begin() + aroundThePet, key.end(), m_paintedKey.begin() + aroundThePet);
+    if (onlyThePet && !m_shapeMask)
+        update(m_paintedPetBounds | petBounds(petTransform(now)));
+    else
+        refresh();
     return true;
+}
+
+CatView::PictureKey CatView::pictureKey(double now) const {
+    // Offsets in quarter points, turns in tenths of a degree, scales and fades in steps
+    // well under a pixel of this small view.
+    const auto q = [](double v, double steps) { return static_cast<int>(std::lround(v * steps)); };
+    return {q(m_reactX.value(now), 4), q(m_reactY.value(now), 4), q(m_reactRot.value(now), 10),
+            q(m_reactScale.value(now), 400), q(m_bounce.value(now), 100), breathLevel(now),
+            leanStep(now), m_state.animator().flipX() ? 1 : 0,
+            // What lies around the pet, from aroundThePet on.
+            q(m_bubbleShown.value(now), 200), q(m_bubbleMix.value(now), 100),
+            q(m_hearts.risen(now), 120)};
 }
 
 void CatView::refresh() {
@@ -598,13 +443,7 @@ void CatView::paintEvent(QPaintEvent*) {
     paintFrame(p);
 }
 
-void CatView::paintFrame(QPainter& p) {
-    const double now = m_scheduler.now();
-    p.save();
-    p.translate((width() - viewWidth) / 2.0, (height() - viewHeight) / 2.0);
-    p.setRenderHint(QPainter::Antialiasing);
-    paintBubble(p, now);
-
+QTransform CatView::petTransform(double now) const {
     const QPointF bottom(petSquare.center().x(), petSquare.bottom());
     const double b = m_bounce.value(now);
     const double breathY = m_breathe ? m_breath.value(now) : breathLow;
@@ -613,16 +452,39 @@ void CatView::paintFrame(QPainter& p) {
     const double sy = std::round((breathY + (bounceY - breathY) * b) * h) / h;
     const double sx = 1 + (bounceX - 1) * b;
     const double rs = m_reactScale.value(now);
-    p.translate(bottom);
-    p.scale(rs, rs);
-    p.translate(-bottom);
-    p.translate(m_reactX.value(now), m_reactY.value(now));
-    p.translate(bottom);
-    p.rotate(m_reactRot.value(now));
-    p.scale(sx, sy);
-    p.translate(-bottom);
+    QTransform t;
+    t.translate(bottom.x(), bottom.y());
+    t.scale(rs, rs);
+    t.translate(-bottom.x(), -bottom.y());
+    t.translate(m_reactX.value(now), m_reactY.value(now));
+    t.translate(bottom.x(), bottom.y());
+    t.rotate(m_reactRot.value(now));
+    t.scale(sx, sy);
+    t.translate(-bottom.x(), -bottom.y());
+    return t;
+}
+
+QRect CatView::petBounds(const QTransform& pet) const {
+    // The leaning sprite, or an emoji overflowing the square, reach a little beyond it.
+    const double reach = (emojiCanvas - petSize) / 2 + 2;
+    const QRectF drawn = pet.mapRect(petSquare.adjusted(-reach, -reach, reach, reach));
+    return drawn.translated((width() - viewWidth) / 2.0, (height() - viewHeight) / 2.0)
+        .toAlignedRect();
+}
+
+void CatView::paintFrame(QPainter& p) {
+    const double now = m_scheduler.now();
+    m_paintedKey = pictureKey(now);
+    p.save();
+    p.translate((width() - viewWidth) / 2.0, (height() - viewHeight) / 2.0);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintBubble(p, now);
+
+    const QTransform pet = petTransform(now);
+    p.setTransform(pet, true);
+    m_paintedPetBounds = petBounds(pet);
     paintSprite(p, petSquare, now);
-    paintHearts(p, petSquare, now);
+    m_hearts.paint(p, petSquare, now, devicePixelRatioF());
     p.restore();
 }
 
@@ -717,28 +579,6 @@ void CatView::paintSprite(QPainter& p, const QRectF& square, double now) {
     p.restore();
 }
 
-void CatView::paintHearts(QPainter& p, const QRectF& square, double now) {
-    if (m_hearts.isEmpty())
-        return;
-    const QImage& heart = heartImage();
-    const double largest = heartFontSize * heartLargest;
-    static const Easing rise = Easing::easeOut();
-    p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (const Heart& h : m_hearts) {
-        const double up = rise.at((now - h.born) / heartLife);
-        if (up >= 1)
-            continue;
-        p.save();
-        p.translate(square.center().x() + h.dx * 0.7, square.center().y() - 2 - heartRise * up);
-        p.scale(h.scale / heartLargest, h.scale / heartLargest);
-        p.setOpacity(1 - up);
-        p.drawImage(QRectF(-largest / 2, -largest / 2, largest, largest), heart);
-        p.restore();
-    }
-    p.restore();
-}
-
 const QImage& CatView::emojiImage(Mood mood) {
     const double dpr = devicePixelRatioF();
     if (m_emojiMood == mood && m_emoji.devicePixelRatio() == dpr)
@@ -749,79 +589,13 @@ const QImage& CatView::emojiImage(Mood mood) {
     m_emoji.setDevicePixelRatio(dpr);
     m_emoji.fill(Qt::transparent);
     QPainter p(&m_emoji);
-    p.setFont(emojiFont(static_cast<int>(petSize)));
+    p.setFont(BubbleRenderer::emojiFont(static_cast<int>(petSize)));
     p.drawText(QRectF(0, 0, emojiCanvas, emojiCanvas), Qt::AlignCenter, Moods::emoji(mood));
     return m_emoji;
 }
 
-const QImage& CatView::heartImage() {
-    const double dpr = devicePixelRatioF();
-    if (!m_heart.isNull() && m_heart.devicePixelRatio() == dpr)
-        return m_heart;
-    const double side = heartFontSize * heartLargest;
-    const int pixels = static_cast<int>(std::ceil(side * dpr));
-    m_heart = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    m_heart.setDevicePixelRatio(dpr);
-    m_heart.fill(Qt::transparent);
-    QPainter p(&m_heart);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(side / 2, side / 2);
-    p.fillPath(heartPath(side), heartColour);
-    return m_heart;
-}
-
 QImage CatView::renderBubble(const QString& text) const {
-    if (text.isNull())
-        return {};
-    const double dpr = devicePixelRatioF();
-    const QFont font = bubbleFont();
-    const QFont emoji = emojiFont(font.pixelSize());
-    const QFontMetricsF metrics(font);
-    const QFontMetricsF emojiMetrics(emoji);
-    const QList<TextRun> runs = emojiRuns(text);
-    double textWidth = 0;
-    for (const TextRun& run : runs)
-        textWidth += (run.emoji ? emojiMetrics : metrics).horizontalAdvance(run.text);
-    const QSizeF pill(textWidth + 2 * bubblePadX, metrics.height() + 2 * bubblePadY);
-    const QSizeF canvas = pill + QSizeF(2 * bubbleMargin, 2 * bubbleMargin);
-    const QSize pixels(static_cast<int>(std::ceil(canvas.width() * dpr)),
-                       static_cast<int>(std::ceil(canvas.height() * dpr)));
-    const QRectF box(QPointF(bubbleMargin, bubbleMargin), pill);
-    const double radius = std::min(bubbleRadius, pill.height() / 2);
-
-    QImage shadow(pixels, QImage::Format_ARGB32_Premultiplied);
-    shadow.setDevicePixelRatio(dpr);
-    shadow.fill(Qt::transparent);
-    {
-        QPainter p(&shadow);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
-        p.drawRoundedRect(box.translated(0, 1), radius, radius);
-    }
-    blurAlpha(shadow, bubbleShadowBlur / 2 * dpr);
-
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(0.1);
-    p.drawImage(QPointF(0, 0), shadow);
-    p.setOpacity(1);
-    QColor outline = Moods::accent(m_state.mood());
-    outline.setAlphaF(0.55f);
-    p.setPen(QPen(outline, bubbleStroke));
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(box, radius, radius);
-    p.setPen(bubbleTextColour);
-    QPointF pen(box.left() + bubblePadX, box.top() + bubblePadY + metrics.ascent());
-    for (const TextRun& run : runs) {
-        p.setFont(run.emoji ? emoji : font);
-        p.drawText(pen, run.text);
-        pen.rx() += (run.emoji ? emojiMetrics : metrics).horizontalAdvance(run.text);
-    }
-    return image;
+    return BubbleRenderer::render(text, Moods::accent(m_state.mood()), devicePixelRatioF());
 }
 
 void CatView::updateShapeMask() {
@@ -831,50 +605,13 @@ void CatView::updateShapeMask() {
     if (m_buffer.size() != pixels || m_buffer.devicePixelRatio() != dpr) {
         m_buffer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_buffer.setDevicePixelRatio(dpr);
-        m_maskBits.clear();
+        m_mask.reset();
     }
     m_buffer.fill(Qt::transparent);
     {
         QPainter p(&m_buffer);
         paintFrame(p);
     }
-    // A point belongs to the shape when any of its device pixels is mostly opaque.
-    const int w = width();
-    const int h = height();
-    const int step = std::max(1, static_cast<int>(std::lround(dpr)));
-    bool changed = m_maskBits.size() != static_cast<std::size_t>(w * h);
-    m_maskBits.resize(static_cast<std::size_t>(w * h));
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            bool in = false;
-            for (int dy = 0; dy < step && !in; ++dy) {
-                const int py = std::min(y * step + dy, pixels.height() - 1);
-                const auto* line = reinterpret_cast<const QRgb*>(m_buffer.constScanLine(py));
-                for (int dx = 0; dx < step && !in; ++dx)
-                    in = qAlpha(line[std::min(x * step + dx, pixels.width() - 1)]) >= maskAlpha;
-            }
-            const std::size_t i = static_cast<std::size_t>(y * w + x);
-            if (m_maskBits[i] != in) {
-                m_maskBits[i] = in;
-                changed = true;
-            }
-        }
-    }
-    if (!changed)
-        return;
-    QRegion region;
-    for (int y = 0; y < h; ++y) {
-        int x = 0;
-        while (x < w) {
-            if (!m_maskBits[static_cast<std::size_t>(y * w + x)]) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < w && m_maskBits[static_cast<std::size_t>(y * w + x)])
-                ++x;
-            region += QRect(start, y, x - start, 1);
-        }
-    }
-    window()->setMask(region.translated(mapTo(window(), QPoint(0, 0))));
+    if (const auto region = m_mask.update(m_buffer, size()))
+        window()->setMask(region->translated(mapTo(window(), QPoint(0, 0))));
 }

@@ -3,8 +3,10 @@
 
 #include "pet/animatedvalue.h"
 #include "pet/frameclock.h"
-#include "pet/heart.h"
+#include "pet/hearts.h"
 #include "pet/mood.h"
+#include "pet/reactiondances.h"
+#include "pet/shapemask.h"
 #include "platform/scheduler.h"
 
 #include <QImage>
@@ -12,15 +14,17 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <array>
+
 #include <functional>
 #include <optional>
-#include <vector>
 
 class PetState;
 class RandomSource;
 
-// The pet panel's content: the sprite with its breathing, bounce and gaze, the speech bubble
-// above it, the hearts of a pat, the hover dance, and presses told apart into pats and drags.
+// The pet panel's content: paints the sprite with its breathing, bounce and gaze, the speech
+// bubble above it, the hearts of a pat and the hover dance, and tells presses apart into pats
+// and drags.
 // It repaints only when the picture changes: breathing wakes it only when the sprite's drawn
 // height crosses a device pixel, and the frame clock runs only while something else moves.
 class CatView : public QWidget {
@@ -49,7 +53,7 @@ public:
 
     QSize sizeHint() const override { return {viewWidth, viewHeight}; }
 
-    const QList<Heart>& hearts() const { return m_hearts; }
+    const QList<Heart>& hearts() const { return m_hearts.list(); }
     bool isHovering() const { return m_hovering; }
     bool isBreathing() const { return m_breathe; }
     bool isShapeMasked() const { return m_shapeMask; }
@@ -74,8 +78,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    enum class Prop { rot, x, y, scale };
-    struct ReactionStep;
     struct BubbleLayer {
         QString text;
         QImage image;
@@ -87,7 +89,7 @@ private:
     void stopReaction();
     void applyStep(const ReactionStep& step);
     void after(double seconds, std::function<void()> action);
-    AnimatedValue& reaction(Prop prop);
+    AnimatedValue& reaction(ReactionStep::Prop prop);
     void bubbleChanged();
     void gazeChanged();
 
@@ -107,14 +109,19 @@ private:
     int breathLevel(double now) const;
     double squareHeightInPixels() const;
 
+    using PictureKey = std::array<int, 11>;
+    // From this entry on, the key holds what is drawn around the pet: the bubble, the hearts.
+    static constexpr std::ptrdiff_t aroundThePet = 8;
+    PictureKey pictureKey(double now) const;
+    QTransform petTransform(double now) const;
+    QRect petBounds(const QTransform& pet) const;
+
     // Paints the whole view as it looks at the current time.
     void paintFrame(QPainter& painter);
     void paintBubble(QPainter& p, double now);
     void paintSprite(QPainter& p, const QRectF& square, double now);
-    void paintHearts(QPainter& p, const QRectF& square, double now);
     QImage spriteImage(bool& smooth);
     const QImage& emojiImage(Mood mood);
-    const QImage& heartImage();
     QImage renderBubble(const QString& text) const;
     void updateShapeMask();
 
@@ -124,8 +131,7 @@ private:
     FrameClock m_clock;
 
     bool m_breathe = false;
-    QList<Heart> m_hearts;
-    qint64 m_heartsGen = 0;
+    Hearts m_hearts;
     bool m_didDrag = false;
     std::optional<double> m_pressStart;
     bool m_hovering = false;
@@ -137,6 +143,10 @@ private:
     // same is skipped, so following a moving pointer repaints a few times, not 60 a second.
     int m_paintedLeanStep = 0;
     int m_paintedBreathLevel = -1;
+    // What the last paint drew, to the precision that shows: a frame that would draw the same
+    // picture is skipped (the tail of a spring, a slow ease).
+    PictureKey m_paintedKey{};
+    QRect m_paintedPetBounds;
     AnimatedValue m_reactRot;
     AnimatedValue m_reactX;
     AnimatedValue m_reactY;
@@ -161,9 +171,8 @@ private:
     QImage m_scaled;
     std::optional<Mood> m_emojiMood;
     QImage m_emoji;
-    QImage m_heart;
 
     bool m_shapeMask = false;
     QImage m_buffer;
-    std::vector<bool> m_maskBits;
+    ShapeMask m_mask;
 };

@@ -14,4 +14,7 @@ public:
     virtual void orderFrontRegardless() = 0;
     virtual void orderOut() = 0;
     virtual bool isVisible() const = 0;
+    // Lets pointer presses through to whatever lies beneath the window (it takes no pointer
+    // input at all). False when the desktop cannot do it; the window then stays as it was.
+    virtual bool setClickThrough(bool on) = 0;
 };

@@ -16,6 +16,11 @@ public:
     // While the pointer keeps moving, reports come at most once per `seconds`: each one
     // costs a wake-up, and a gaze needs fewer than a chase.
     virtual void setReportInterval(double seconds) = 0;
+    // Some moves send no motion a monitor can see (a warp by a keyboard pointer tool or a
+    // remote-desktop client over a window that takes motion itself). While `on`, a pointer
+    // that has been silent for a while is looked at now and then, so such a move is seen late
+    // rather than never. Costs a wake-up per look: asked for only while the pointer matters.
+    virtual void setSilenceChecks(bool on) = 0;
 
 Q_SIGNALS:
     void moved(QPointF location);

@@ -3,6 +3,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -26,7 +27,61 @@ struct TimerScheduler::Spent {
     }
 };
 
+// One QTimer for every frame-rate action of one interval; it runs while any is registered.
+struct TimerScheduler::Ticker {
+    struct Entry {
+        std::function<void()> action;
+        bool alive = true;
+    };
+
+    explicit Ticker(int milliseconds) {
+        timer.setInterval(milliseconds);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] { tick(); });
+    }
+    void add(const std::shared_ptr<Entry>& entry) {
+        entries.push_back(entry);
+        if (!timer.isActive())
+            timer.start();
+    }
+    void remove(const std::shared_ptr<Entry>& entry) {
+        entry->alive = false;
+        std::erase(entries, entry);
+        if (entries.empty())
+            timer.stop();
+    }
+    void tick() {
+        // An action may add or remove actions, its own included: run over a copy, which
+        // also keeps a removed action alive until it returns.
+        const auto current = entries;
+        for (const auto& entry : current)
+            if (entry->alive)
+                entry->action();
+    }
+
+    QTimer timer;
+    std::vector<std::shared_ptr<Entry>> entries;
+};
+
 namespace {
+
+// Below this a repeating interval is a frame rate, and shares its ticks.
+constexpr double frameIntervalLimit = 0.1;
+
+class TickerHandle : public TimerHandle {
+public:
+    TickerHandle(std::shared_ptr<TimerScheduler::Ticker> ticker, std::function<void()> action)
+        : m_ticker(std::move(ticker))
+        , m_entry(std::make_shared<TimerScheduler::Ticker::Entry>()) {
+        m_entry->action = std::move(action);
+        m_ticker->add(m_entry);
+    }
+    ~TickerHandle() override { m_ticker->remove(m_entry); }
+
+private:
+    std::shared_ptr<TimerScheduler::Ticker> m_ticker;
+    std::shared_ptr<TimerScheduler::Ticker::Entry> m_entry;
+};
 
 int toMilliseconds(double seconds) {
     return static_cast<int>(std::lround(std::max(0.0, seconds) * 1000.0));
@@ -87,6 +142,13 @@ Timer TimerScheduler::after(double seconds, std::function<void()> action) {
 }
 
 Timer TimerScheduler::every(double seconds, std::function<void()> action, double tolerance) {
+    if (tolerance == 0 && seconds < frameIntervalLimit) {
+        const int ms = std::max(1, toMilliseconds(seconds));
+        auto& ticker = m_tickers[ms];
+        if (!ticker)
+            ticker = std::make_shared<Ticker>(ms);
+        return std::make_unique<TickerHandle>(ticker, std::move(action));
+    }
     return std::make_unique<QTimerHandle>(m_spent, seconds, true, tolerance, std::move(action));
 }
 

@@ -5,9 +5,12 @@
 
 #include <QElapsedTimer>
 
+#include <map>
 #include <memory>
 
-// The production scheduler: QTimer on the main event loop.
+// The production scheduler: QTimer on the main event loop. Frame-rate repeating timers of one
+// interval share a single QTimer, so a view's frames and a window's steps wake the process
+// once per frame, not once each.
 class TimerScheduler : public Scheduler {
 public:
     TimerScheduler();
@@ -20,8 +23,10 @@ public:
     void afterGuarded(const QObject* guard, double seconds, std::function<void()> action) override;
 
     struct Spent;
+    struct Ticker;
 
 private:
     QElapsedTimer m_clock;
     std::shared_ptr<Spent> m_spent;
+    std::map<int, std::shared_ptr<Ticker>> m_tickers;
 };

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "fakeapp.h"
 #include "platform/pointstring.h"
+#include "testbackend.h"
 
+#include <QProcessEnvironment>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestAppDelegate : public QObject {
@@ -116,19 +119,192 @@ private Q_SLOTS:
         QCOMPARE(f.window->frame().topLeft(), before);
     }
 
+    void fullscreenOverThePetHidesIt_data() {
+        QTest::addColumn<QRectF>("fullscreen");
+        QTest::addColumn<QVariant>("setting");
+        QTest::addColumn<bool>("hidden");
+        // The pet starts in the top-right corner of the 1440 × 900 main screen.
+        const QRectF main(0, 0, 1440, 900);
+        const QRectF right(1440, 0, 1920, 1080);
+        QTest::newRow("on its monitor") << main << QVariant() << true;
+        QTest::newRow("on the other monitor") << right << QVariant() << false;
+        QTest::newRow("switched off") << main << QVariant(false) << false;
+        QTest::newRow("switched off as text") << main << QVariant(QStringLiteral("false")) << false;
+        QTest::newRow("unreadable keeps the default")
+            << main << QVariant(QStringLiteral("maybe")) << true;
+    }
+    void fullscreenOverThePetHidesIt() {
+        QFETCH(QRectF, fullscreen);
+        QFETCH(QVariant, setting);
+        QFETCH(bool, hidden);
+        Fixture f;
+        f.fake.screens.list << screen(QRectF(1440, 0, 1920, 1080), QRectF(1440, 0, 1920, 1080));
+        if (setting.isValid())
+            f.fake.settings.setValue(QStringLiteral("tamsel.hideInFullscreen"), setting);
+        AppDelegate& d = f.make();
+        d.applicationDidFinishLaunching();
+        const QPointF before = f.window->frame().topLeft();
+        f.fake.fullscreen.set(fullscreen);
+        QCOMPARE(f.window->isVisible(), !hidden);
+        QCOMPARE(d.outOfTheWay(), hidden);
+        // It comes back where it was.
+        f.fake.fullscreen.set(std::nullopt);
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.window->frame().topLeft(), before);
+    }
+
+    void outOfTheWayNeitherMovesNorOverridesTheUser() {
+        Fixture f;
+        f.fake.settings.setValue(QStringLiteral("quib.keepRoaming"), true);
+        f.fake.settings.setValue(QStringLiteral("quib.me.cursorMode"), QStringLiteral("attract"));
+        AppDelegate& d = f.make();
+        d.applicationDidFinishLaunching();
+        const QPointF before = f.window->frame().topLeft();
+        f.fake.fullscreen.set(QRectF(0, 0, 1440, 900));
+        QVERIFY(d.roamer()->calmMode());
+        // A pointer within reach pulls a visible pet; a hidden one stays put.
+        f.fake.pointer.moveTo(f.window->frame().center() - QPointF(150, 0));
+        f.fake.scheduler.advance(2);
+        QCOMPARE(f.window->frame().topLeft(), before);
+        // Hidden by the user meanwhile: the end of the fullscreen leaves it hidden.
+        d.toggleHidden();
+        f.fake.fullscreen.set(std::nullopt);
+        QVERIFY(!f.window->isVisible());
+        QVERIFY(!d.roamer()->calmMode());
+        d.toggleHidden();
+        QVERIFY(f.window->isVisible());
+    }
+
+    void clickThroughFollowsItsSetting() {
+        Fixture f;
+        AppDelegate& d = f.make();
+        d.applicationDidFinishLaunching();
+        QVERIFY(!f.window->clickThrough);
+        d.setClickThrough(true);
+        QVERIFY(f.window->clickThrough);
+        QCOMPARE(f.fake.settings.value(QStringLiteral("tamsel.clickThrough")), QVariant(true));
+
+        Fixture again;
+        again.fake.settings.setValue(QStringLiteral("tamsel.clickThrough"), QStringLiteral("true"));
+        again.make().applicationDidFinishLaunching();
+        QVERIFY(again.window->clickThrough);
+    }
+
     void secondCopyStopsBeforeBuildingAnything() {
-        qunsetenv("QUIB_INSTANCE");
         Fixture f;
         QVERIFY(f.make().applicationDidFinishLaunching());
         AppDelegate second(
-            f.fake.platform(), f.characters,
+            f.fake.platform(), f.characters, f.sprites, f.memory, f.backend, f.options,
             [](AppDelegate&) -> std::unique_ptr<PetWindow> {
                 QTest::qFail("the second copy built a panel", __FILE__, __LINE__);
                 return std::make_unique<FakePetWindow>();
             },
-            f.dir.filePath(QStringLiteral("lock")));
+            {}, f.dir.filePath(QStringLiteral("lock")));
         QVERIFY(!second.applicationDidFinishLaunching());
         QCOMPARE(second.state().bubble(), QString());
+    }
+
+    void secondCopyRunsWhenAllowed() {
+        Fixture f;
+        QVERIFY(f.make().applicationDidFinishLaunching());
+        Fixture other;
+        other.options.singleInstance = false;
+        AppDelegate second(
+            other.fake.platform(), other.characters, other.sprites, other.memory, other.backend,
+            other.options,
+            [&other](AppDelegate&) -> std::unique_ptr<PetWindow> {
+                auto w = std::make_unique<FakePetWindow>();
+                other.window = w.get();
+                return w;
+            },
+            {}, f.dir.filePath(QStringLiteral("lock")));
+        QVERIFY(second.applicationDidFinishLaunching());
+        QVERIFY(other.window->isVisible());
+    }
+
+    void characterChangeReachesThePet() {
+        // The pet wears what the registry it was given says, not some other registry's choice.
+        Fixture f;
+        AppDelegate& d = f.make();
+        d.applicationDidFinishLaunching();
+        QCOMPARE(d.state().character(), QStringLiteral("cat"));
+        f.characters.setCurrent(QStringLiteral("bo"));
+        QCOMPARE(d.state().character(), QStringLiteral("bo"));
+    }
+
+    void optionsFromTheEnvironment_data() {
+        QTest::addColumn<QStringList>("set"); // NAME or NAME=VALUE
+        QTest::addColumn<bool>("singleInstance");
+        QTest::addColumn<bool>("fastRoaming");
+        QTest::addColumn<bool>("fastNap");
+        QTest::newRow("none") << QStringList() << true << false << false;
+        QTest::newRow("present but empty counts")
+            << QStringList{QStringLiteral("QUIB_INSTANCE"), QStringLiteral("QUIB_FAST"),
+                           QStringLiteral("QUIB_NAP_FAST")}
+            << false << true << true;
+        QTest::newRow("any value counts, even 0")
+            << QStringList{QStringLiteral("QUIB_NAP_FAST=0")} << true << false << true;
+        QTest::newRow("names are exact")
+            << QStringList{QStringLiteral("quib_fast=1"), QStringLiteral("QUIB_FASTER=1")} << true
+            << false << false;
+    }
+    void optionsFromTheEnvironment() {
+        QFETCH(QStringList, set);
+        QFETCH(bool, singleInstance);
+        QFETCH(bool, fastRoaming);
+        QFETCH(bool, fastNap);
+        QProcessEnvironment environment;
+        for (const QString& entry : set)
+            environment.insert(entry.section(QLatin1Char('='), 0, 0),
+                               entry.section(QLatin1Char('='), 1));
+        const AppOptions options = AppOptions::fromEnvironment(environment);
+        QCOMPARE(options.singleInstance, singleInstance);
+        QCOMPARE(options.fastRoaming, fastRoaming);
+        QCOMPARE(options.fastNap, fastNap);
+    }
+
+    void fastNapShortensTheNap() {
+        Fixture f;
+        f.options.fastNap = true;
+        QCOMPARE(f.make().state().idleThreshold(), PetState::quickNapAfter);
+        Fixture normal;
+        QCOMPARE(normal.make().state().idleThreshold(), PetState::napAfter);
+    }
+
+    // What perception and the check-ins have to say reaches the pet as a bubble that stays
+    // 14 s for a nudge and 16 s for a check-in.
+    void nudgesAndCheckInsBecomeBubbles() {
+        TestBackend server;
+        TestBackend::Response observed;
+        observed.body = R"({"observation":{"observation":"Editing","shouldNudge":true,)"
+                        R"("nudgeText":" Time to stretch? "}})";
+        server.respond(observed, "/functions/v1/observe-screen");
+        TestBackend::Response ritual;
+        ritual.body = R"({"message":" Morning! "})";
+        server.respond(ritual, "/functions/v1/ritual");
+        Fixture f; // 9:00 in the morning
+        f.backend = BackendSettings(server.baseUrl(), QStringLiteral("key"), QStringLiteral("s"));
+        f.fake.settings.setValue(QStringLiteral("quib.perception.enabled"), true);
+        QVERIFY(f.make().applicationDidFinishLaunching());
+        PetState& state = f.delegate->state();
+
+        const auto saysFor = [&](const QString& text, double seconds, auto* source,
+                                 auto inFlightChanged) {
+            QSignalSpy done(source, inFlightChanged);
+            QVERIFY(done.wait(5000));
+            QCOMPARE(state.bubble(), text);
+            f.fake.scheduler.advance(seconds - 0.1);
+            QCOMPARE(state.bubble(), text);
+            f.fake.scheduler.advance(0.1);
+            QCOMPARE(state.bubble(), QString());
+        };
+        f.fake.scheduler.advance(12);
+        saysFor(QStringLiteral("Time to stretch?"), 14, &f.delegate->perception(),
+                &ScreenPerception::inFlightChanged);
+        f.delegate->perception().setEnabled(false);
+        f.delegate->rituals().setEnabled(true);
+        f.fake.scheduler.advance(25);
+        saysFor(QStringLiteral("Morning!"), 16, &f.delegate->rituals(), &Rituals::inFlightChanged);
     }
 
     void pointStringRoundTrips_data() {

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -59,9 +60,9 @@ private:
     BackendSettings m_settings;
     QStringList m_memory{QStringLiteral("— Mon Mar 2 —"), QStringLiteral("08:55 [Mail] Inbox")};
 
-    std::unique_ptr<LLMAssistantRuntime> makePlanner(std::unique_ptr<BackendClient> session = {}) {
-        return std::make_unique<LLMAssistantRuntime>(
-            *m_clock, m_settings, [this] { return m_memory; }, nullptr, std::move(session));
+    std::unique_ptr<LLMAssistantRuntime> makePlanner() {
+        return std::make_unique<LLMAssistantRuntime>(*m_clock, m_settings,
+                                                     [this] { return m_memory; });
     }
     NibbetAssistantPlan planWith(LLMAssistantRuntime& planner, const QString& text) {
         return QCoro::waitFor(planner.plan(requestFor(text)));
@@ -78,8 +79,6 @@ private Q_SLOTS:
         m_server = std::make_unique<TestBackend>();
         QVERIFY(m_server->isListening());
         m_settings = BackendSettings(m_server->baseUrl(), key, secret);
-        // The client still checks the process-wide settings before it sends.
-        BackendSettings::install(m_settings);
         m_clock = std::make_unique<ManualScheduler>();
         MessageCapture::clear();
     }
@@ -303,10 +302,6 @@ private Q_SLOTS:
     void transportFailuresFallBack_data() {
         QTest::addColumn<TestBackend::Response>("response");
         QTest::addColumn<QString>("logged");
-        TestBackend::Response slow = answer(200, R"({"plan":{"kind":"respond","text":"late"}})");
-        slow.delay = 2;
-        QTest::newRow("slower than the client allows")
-            << slow << QStringLiteral("The backend did not answer");
         TestBackend::Response hangUp;
         hangUp.hangUp = true;
         QTest::newRow("closed before answering")
@@ -326,14 +321,33 @@ private Q_SLOTS:
         // Qt sends a request again when its connection closed before any answer: every
         // attempt gets the same.
         m_server->setFallback(response);
-        // A client of the planner's shape with a short whole-exchange limit stands in for 20 s.
-        auto planner = makePlanner(std::make_unique<BackendClient>(0.5, 0.5));
+        auto planner = makePlanner();
         const NibbetAssistantPlan plan = planWith(*planner, QStringLiteral("hello"));
         QVERIFY(onlyText(plan).startsWith(QLatin1String("I can safely plan")));
         QCOMPARE(MessageCapture::warnings().size(), 1);
         QVERIFY2(MessageCapture::warnings().first().startsWith(
                      QStringLiteral("Nibbet: assistant-plan failed (") + logged),
                  qPrintable(MessageCapture::warnings().first()));
+    }
+
+    // The planner's own client gives up 20 s into an exchange that is still trickling in.
+    void twentySecondsIsTheLimit() {
+        TestBackend::Response slow = answer(200, R"({"plan":{"kind":"respond","text":"late"}})");
+        slow.delay = 30;
+        m_server->respond(slow, planPath);
+        auto planner = makePlanner();
+        QCoro::Task<NibbetAssistantPlan> pending = planner->plan(requestFor(QStringLiteral("hi")));
+        QSignalSpy arrived(m_server.get(), &TestBackend::requestReceived);
+        QVERIFY(arrived.wait(5000));
+        m_clock->advance(19.9);
+        QVERIFY(MessageCapture::warnings().isEmpty());
+        m_clock->advance(0.1);
+        const NibbetAssistantPlan plan = QCoro::waitFor(std::move(pending));
+        QVERIFY(onlyText(plan).startsWith(QLatin1String("I can safely plan")));
+        QCOMPARE(MessageCapture::warnings(),
+                 QStringList{QStringLiteral("Nibbet: assistant-plan failed (The backend did not "
+                                            "answer within 20 seconds.)") +
+                             fallbackLine});
     }
 
     void noBackendFallsBackAtOnce() {

@@ -2,6 +2,7 @@
 // The real binary on X servers that each lack one extension, as XWayland and some remote
 // servers do: the app keeps running with its pet on screen.
 #include "appprocess.h"
+#include "platform/qsettingsstore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -73,20 +74,25 @@ private Q_SLOTS:
         // Xvfb without XFIXES aborts as soon as a second client disconnects, so there the
         // check stays inside the app's own connection.
         QTest::addColumn<bool>("otherClients");
+        QTest::addColumn<bool>("clickThrough");
         QTest::newRow("MIT-SCREEN-SAVER") << "MIT-SCREEN-SAVER"
-                                          << "no MIT-SCREEN-SAVER extension" << true;
+                                          << "no MIT-SCREEN-SAVER extension" << true << false;
         QTest::newRow("XInputExtension") << "XInputExtension"
-                                         << "no XInputExtension" << true;
-        QTest::newRow("SHAPE") << "SHAPE" << QString() << true;
-        QTest::newRow("Composite") << "Composite" << QString() << true;
-        QTest::newRow("RANDR") << "RANDR" << QString() << true;
-        QTest::newRow("XFIXES") << "XFIXES" << QString() << false;
+                                         << "no XInputExtension" << true << false;
+        QTest::newRow("SHAPE") << "SHAPE" << QString() << true << false;
+        QTest::newRow("SHAPE, asked to let clicks through") << "SHAPE"
+                                                            << "no SHAPE extension" << true << true;
+        QTest::newRow("Composite") << "Composite" << QString() << true << false;
+        QTest::newRow("RANDR") << "RANDR" << QString() << true << false;
+        QTest::newRow("XFIXES") << "XFIXES" << QString() << false << false;
     }
 
     void appKeepsItsPetOnScreen() {
         QFETCH(QString, extension);
         QFETCH(QString, logLine);
         QFETCH(bool, otherClients);
+        QFETCH(bool, clickThrough);
+        QSettingsStore().setValue(QStringLiteral("tamsel.clickThrough"), clickThrough);
         BareServer server(extension);
         QVERIFY2(server.running(), "Xvfb did not start");
         if (server.run(QStringLiteral("xdpyinfo"), {}).contains(extension + QLatin1Char('\n')))

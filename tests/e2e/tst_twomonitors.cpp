@@ -37,12 +37,7 @@ std::unique_ptr<AppProcess> startPet(std::optional<QPoint> leftAt, bool roaming)
     }
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUIB_FAST"), QString()); // present, even empty: 5–10 s
-    env.insert(QStringLiteral("QUIB_INSTANCE"), QString());
-    auto app = std::make_unique<AppProcess>(env);
-    app->start();
-    if (!app->waitForLine(QRegularExpression(QStringLiteral("^PetPanel.firstFrame$"))).hasMatch())
-        return nullptr;
-    return app;
+    return startPetCopy(env);
 }
 
 } // namespace

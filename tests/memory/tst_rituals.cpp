@@ -87,7 +87,6 @@ private Q_SLOTS:
         QVERIFY(m_server->isListening());
         m_server->setFallback(answer(200, R"({"message":"hello"})"));
         m_backend = BackendSettings(m_server->baseUrl(), key, secret);
-        BackendSettings::install(m_backend);
         m_dir = std::make_unique<QTemporaryDir>();
         m_settings = MemorySettings();
         m_settings.setValue(QStringLiteral("quib.rituals.enabled"), true);

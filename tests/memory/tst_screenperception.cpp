@@ -98,7 +98,6 @@ private Q_SLOTS:
         QVERIFY(m_server->isListening());
         m_server->setFallback(answer(observation(QStringLiteral("Reading mail"))));
         m_backend = BackendSettings(m_server->baseUrl(), key, secret);
-        BackendSettings::install(m_backend);
         m_dir = std::make_unique<QTemporaryDir>();
         m_fake = std::make_unique<FakePlatform>();
         m_memory = std::make_unique<MemoryStore>(m_dir->path(), m_fake->scheduler);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "fakepet.h"
 #include "movement/cursormotion.h"
 #include "movement/cursorreactor.h"
-#include "pet/petstate.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QTest>
@@ -34,20 +34,19 @@ struct Pet {
     Pet() {
         fake.screens.list = {mainScreen, secondScreen};
         window.rect.moveTopLeft(QPointF(600, 400));
-        Platform platform = fake.platform();
-        platform.scheduler = &scheduler;
         reactor = std::make_unique<CursorReactor>(
-            window, state, [this] { return enabled; }, platform);
+            window, state, [this] { return enabled; }, scheduler, fake.pointer, fake.screens);
         reactor->setOnActiveMove([this] { ++activeMoves; });
         reactor->start();
     }
     QPointF centre() const { return window.rect.center(); }
     void pointAt(QPointF offsetFromCentre) { fake.pointer.moveTo(centre() + offsetFromCentre); }
 
-    FakePlatform fake;
+    FakePet pet{QStringLiteral("cat"), false};
+    FakePlatform& fake = pet.fake;
+    PetState& state = pet.state;
     StallingScheduler scheduler;
     FakePetWindow window;
-    PetState state{QStringLiteral("cat"), false, fake.platform()};
     bool enabled = true;
     int activeMoves = 0;
     std::unique_ptr<CursorReactor> reactor;
@@ -165,6 +164,27 @@ private Q_SLOTS:
         QVERIFY(pet.activeMoves > 0);
     }
 
+    void aTargetWithinAPixelIsNotChased_data() {
+        QTest::addColumn<double>("distance");
+        QTest::addColumn<bool>("moves");
+        // Points from the pet's centre to the pointer; attract stops 55 short.
+        QTest::newRow("0.3 short of the target") << 55.3 << false;
+        QTest::newRow("0.52 short: no visible step ever comes") << 55.52 << false;
+        QTest::newRow("3 short") << 58.0 << true;
+    }
+    void aTargetWithinAPixelIsNotChased() {
+        QFETCH(double, distance);
+        QFETCH(bool, moves);
+        Pet pet;
+        pet.state.setCursorMode(CursorMode::attract);
+        pet.pointAt(QPointF(distance, 0));
+        pet.scheduler.advance(3);
+        // Moves under half a pixel are not made, and the steps stop all the same.
+        QCOMPARE(pet.window.moves > 0, moves);
+        QVERIFY(!pet.reactor->running());
+        QCOMPARE(pet.scheduler.pendingCount(), 0);
+    }
+
     void pushFleesAlongTheLeftEdge() {
         Pet pet;
         pet.window.rect.moveTopLeft(QPointF(0, 400));
@@ -278,6 +298,21 @@ private Q_SLOTS:
         QCOMPARE(pet.fake.pointer.reportInterval, 0.1);
         pet.reactor.reset();
         QVERIFY(!pet.fake.pointer.monitoring);
+    }
+
+    void asksForSilenceChecksOnlyWhileThePointerMatters() {
+        // A warp sends no motion: while the pet leans toward the pointer or chases it, a
+        // pointer that left unseen must still be found; a neutral pet looking ahead costs none.
+        Pet pet;
+        QVERIFY(!pet.fake.pointer.silenceChecks);
+        pet.pointAt(QPointF(100, 0));
+        QVERIFY(pet.fake.pointer.silenceChecks);
+        pet.pointAt(QPointF(400, 0));
+        QVERIFY(!pet.fake.pointer.silenceChecks);
+        pet.state.setCursorMode(CursorMode::attract);
+        QVERIFY(pet.fake.pointer.silenceChecks);
+        pet.state.setCursorMode(CursorMode::neutral);
+        QVERIFY(!pet.fake.pointer.silenceChecks);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
 
 namespace {
 
@@ -17,6 +18,17 @@ void moveTo(int x, int y, int dx, int dy) {
                       {QStringLiteral("mousemove"), QString::number(x), QString::number(y),
                        QStringLiteral("mousemove_relative"), QStringLiteral("--"),
                        QString::number(dx), QString::number(dy)});
+}
+
+// Jumps the pointer to (x, y) without any device motion, as keyboard pointer tools and
+// remote-desktop clients do.
+void warpTo(int x, int y) {
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+}
+
+QPointF global(int x, int y) {
+    return QPointF(x, QGuiApplication::primaryScreen()->geometry().height() - y);
 }
 
 } // namespace
@@ -69,6 +81,41 @@ private Q_SLOTS:
         // About one report per interval of motion, plus the first and the last.
         QVERIFY2(moved.count() <= spentMs / 50 + 3,
                  qPrintable(QStringLiteral("%1 reports in %2 ms").arg(moved.count()).arg(spentMs)));
+    }
+
+    void aWarpIsSeen_data() {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<bool>("checks");
+        // The desktop's own events carry these.
+        QTest::newRow("over the desktop") << QPoint(700, 500) << QPoint(900, 520) << false;
+        QTest::newRow("from a window to the desktop")
+            << QPoint(300, 300) << QPoint(900, 520) << false;
+        QTest::newRow("from the desktop onto a window")
+            << QPoint(900, 520) << QPoint(300, 300) << false;
+        // Inside a window that takes motion itself the root hears nothing: only a look finds it.
+        QTest::newRow("within a window, looked for")
+            << QPoint(250, 250) << QPoint(400, 350) << true;
+    }
+    void aWarpIsSeen() {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(bool, checks);
+        QWidget window;
+        window.setMouseTracking(true);
+        window.setGeometry(200, 200, 400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        warpTo(from.x(), from.y());
+        X11Pointer pointer;
+        pointer.setMonitoring(true);
+        pointer.setSilenceChecks(checks);
+        QSignalSpy moved(&pointer, &Pointer::moved);
+        // Whatever the start reported has been heard before the warp.
+        moved.wait(400);
+        warpTo(to.x(), to.y());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !moved.isEmpty() && moved.last().first().toPointF() == global(to.x(), to.y()), 3000);
     }
 };
 

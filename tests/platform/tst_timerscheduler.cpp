@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/timerscheduler.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 class TestTimerScheduler : public QObject {
@@ -33,6 +34,30 @@ private Q_SLOTS:
         QCOMPARE(seen, QStringLiteral("purr"));
         QTest::qWait(40);
         QCOMPARE(ticks, 1);
+    }
+
+    void frameTimersOfOneIntervalTickTogether() {
+        // Started half a frame apart, they still run in one wake-up: one clock for the view's
+        // frames and the window's steps.
+        TimerScheduler scheduler;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 viewAt = -1;
+        QList<qint64> gaps;
+        Timer view = scheduler.every(1.0 / 60, [&] { viewAt = clock.nsecsElapsed(); });
+        QTest::qWait(8);
+        Timer steps;
+        steps = scheduler.every(1.0 / 60, [&] {
+            gaps << clock.nsecsElapsed() - viewAt;
+            // Stopping the other from inside an action skips it from then on.
+            if (gaps.size() == 3)
+                view.reset();
+        });
+        QTRY_VERIFY(gaps.size() >= 5);
+        steps.reset();
+        for (qsizetype i = 0; i < 3; ++i)
+            QVERIFY2(gaps[i] < 2'000'000, qPrintable(QString::number(gaps[i])));
+        QVERIFY(gaps[4] > 16'000'000);
     }
 };
 

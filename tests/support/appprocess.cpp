@@ -71,11 +71,23 @@ QString runTool(const QString& program, const QStringList& args, int timeoutMs) 
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+QString petWindowId() {
+    return runTool(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--classname"),
+                    QStringLiteral("^tamsel$")})
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
+QString petWindowStates() {
+    const QString id = petWindowId();
+    if (id.isEmpty())
+        return {};
+    return runTool(QStringLiteral("xprop"),
+                   {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")});
+}
+
 std::optional<QPoint> petWindowPosition() {
-    const QString id =
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--classname"),
-                                            QStringLiteral("^tamsel$")})
-            .section(QLatin1Char('\n'), 0, 0);
+    const QString id = petWindowId();
     if (id.isEmpty())
         return std::nullopt;
     const QString info = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
@@ -86,4 +98,13 @@ std::optional<QPoint> petWindowPosition() {
     if (!x.hasMatch() || !y.hasMatch())
         return std::nullopt;
     return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+}
+
+std::unique_ptr<AppProcess> startPetCopy(QProcessEnvironment env) {
+    env.insert(QStringLiteral("QUIB_INSTANCE"), QString());
+    auto app = std::make_unique<AppProcess>(env);
+    app->start();
+    if (!app->waitForLine(QRegularExpression(QStringLiteral("^PetPanel.firstFrame$"))).hasMatch())
+        return nullptr;
+    return app;
 }

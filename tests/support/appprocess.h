@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // The real tamsel binary started for an end-to-end test, with its trace switched on and its
@@ -38,5 +39,13 @@ private:
 
 // Runs a command to completion and returns its standard output, trimmed.
 QString runTool(const QString& program, const QStringList& args, int timeoutMs = 5000);
+// The X11 id of the pet's panel window (as xdotool prints it); empty while it has none.
+QString petWindowId();
+// The window manager states (_NET_WM_STATE) of the pet's panel window, as xprop prints them.
+QString petWindowStates();
 // Where the pet's panel window is on the X server: its top-left corner in pixels, y down.
 std::optional<QPoint> petWindowPosition();
+
+// Starts the binary as a copy of its own (QUIB_INSTANCE) with `env`, and waits for its first
+// frame; none when that never came.
+std::unique_ptr<AppProcess> startPetCopy(QProcessEnvironment env);

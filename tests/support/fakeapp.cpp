@@ -3,12 +3,12 @@
 
 AppDelegate& FakeApp::make() {
     delegate = std::make_unique<AppDelegate>(
-        fake.platform(), characters,
+        fake.platform(), characters, sprites, memory, backend, options,
         [this](AppDelegate&) {
             auto w = std::make_unique<FakePetWindow>();
             window = w.get();
             return w;
         },
-        dir.filePath(QStringLiteral("lock")));
+        addCharacter, dir.filePath(QStringLiteral("lock")));
     return *delegate;
 }

@@ -103,7 +103,7 @@ void TestBackend::readFrom(QTcpSocket* socket) {
         request.body = buffer.mid(headEnd + 4, length);
         buffer.remove(0, headEnd + 4 + length);
 
-        const Response response = nextResponse(request.path);
+        const Response response = m_handler ? m_handler(request) : nextResponse(request.path);
         m_requests.append(request);
         Q_EMIT requestReceived();
         if (response.delay > 0) {

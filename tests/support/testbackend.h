@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTcpServer>
 
+#include <functional>
 #include <utility>
 
 class QTcpSocket;
@@ -52,6 +53,10 @@ public:
     // nothing queued get the fallback answer, 200 with "{}" unless set.
     void respond(const Response& response, const QByteArray& path = {});
     void setFallback(const Response& response) { m_fallback = response; }
+    // Answers every request with what `handler` makes of it, ahead of the queue.
+    void setHandler(std::function<Response(const Request&)> handler) {
+        m_handler = std::move(handler);
+    }
 
     const QList<Request>& requests() const { return m_requests; }
 
@@ -67,5 +72,6 @@ private:
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<std::pair<QByteArray, Response>> m_queue;
     Response m_fallback;
+    std::function<Response(const Request&)> m_handler;
     QList<Request> m_requests;
 };

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "platform/browsertabs.h"
+#include "platform/fake/fakescreencapture.h"
 #include "platform/fake/manualscheduler.h"
 #include "platform/fake/memorysettings.h"
 #include "platform/fake/scriptedrandom.h"
+#include "platform/fullscreenwatch.h"
 #include "platform/idleclock.h"
 #include "platform/petwindow.h"
 #include "platform/platform.h"
@@ -52,6 +54,7 @@ public:
     QPointF location() const override { return where; }
     void setMonitoring(bool on) override { monitoring = on; }
     void setReportInterval(double seconds) override { reportInterval = seconds; }
+    void setSilenceChecks(bool on) override { silenceChecks = on; }
     // Moves the pointer; reports it when monitoring is on.
     void moveTo(QPointF point) {
         where = point;
@@ -61,6 +64,7 @@ public:
     QPointF where;
     bool monitoring = false;
     double reportInterval = 0;
+    bool silenceChecks = false;
 };
 
 class FakeBrowserTabs : public BrowserTabs {
@@ -76,6 +80,17 @@ public:
     QString lastBrowserId;
 };
 
+class FakeFullscreenWatch : public FullscreenWatch {
+public:
+    std::optional<QRectF> activeFullscreenFrame() const override { return frame; }
+    // Makes the active window fullscreen over `fullscreenFrame`, or not (none), and says so.
+    void set(std::optional<QRectF> fullscreenFrame) {
+        frame = fullscreenFrame;
+        Q_EMIT changed();
+    }
+    std::optional<QRectF> frame;
+};
+
 class FakePetWindow : public PetWindow {
 public:
     QRectF frame() const override { return rect; }
@@ -86,12 +101,18 @@ public:
     void orderFrontRegardless() override { visible = true; }
     void orderOut() override { visible = false; }
     bool isVisible() const override { return visible; }
+    bool setClickThrough(bool on) override {
+        clickThrough = on && canClickThrough;
+        return clickThrough == on;
+    }
     QRectF rect{0, 0, 130, 92};
+    bool canClickThrough = true;
+    bool clickThrough = false;
     bool visible = false;
     int moves = 0;
 };
 
-// All fakes together; install() makes them the current platform.
+// All fakes together.
 class FakePlatform {
 public:
     FakePlatform() {
@@ -99,10 +120,9 @@ public:
             ScreenInfo{QStringLiteral("main"), QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)}};
     }
     Platform platform() {
-        return Platform{&scheduler, &random,  &settings, &workspace,
-                        &idle,      &screens, &pointer,  &browserTabs};
+        return Platform{scheduler, random,  settings,    workspace,  idle,
+                        screens,   pointer, browserTabs, fullscreen, screenCapture};
     }
-    void install() { Platform::install(platform()); }
 
     ManualScheduler scheduler;
     ScriptedRandom random;
@@ -112,4 +132,6 @@ public:
     FakeScreens screens;
     FakePointer pointer;
     FakeBrowserTabs browserTabs;
+    FakeFullscreenWatch fullscreen;
+    FakeScreenCapture screenCapture;
 };

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <array>
@@ -48,8 +49,13 @@ void sendToWindowManager(xcb_connection_t* c, xcb_window_t w, xcb_atom_t type,
 
 } // namespace
 
-X11PetWindow::X11PetWindow(QWidget* window)
-    : m_window(window) {}
+X11PetWindow::X11PetWindow(QWidget* window, bool unmanaged)
+    : m_window(window)
+    , m_unmanaged(unmanaged) {
+    preparePanel(window);
+    if (m_unmanaged)
+        m_window->setWindowFlag(Qt::X11BypassWindowManagerHint);
+}
 
 void X11PetWindow::preparePanel(QWidget* window) {
     window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -80,6 +86,9 @@ void X11PetWindow::orderFrontRegardless() {
     m_window->show();
     m_window->raise();
     applyWindowManagerStates();
+    // A window Qt made anew starts with the default input shape.
+    if (m_clickThrough)
+        applyInputShape();
 }
 
 void X11PetWindow::orderOut() {
@@ -91,9 +100,42 @@ bool X11PetWindow::isVisible() const {
     return m_window && m_window->isVisible();
 }
 
+bool X11PetWindow::setClickThrough(bool on) {
+    if (on == m_clickThrough)
+        return true;
+    xcb_connection_t* c = connection();
+    if (!c || !m_window)
+        return false;
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    if (!shape || !shape->present) {
+        static bool told = false;
+        if (!told)
+            qWarning(
+                "Tamsel: the X server has no SHAPE extension; clicks do not pass through the pet");
+        told = true;
+        return false;
+    }
+    m_clickThrough = on;
+    applyInputShape();
+    return true;
+}
+
+void X11PetWindow::applyInputShape() {
+    xcb_connection_t* c = connection();
+    if (!c || !m_window)
+        return;
+    const auto w = static_cast<xcb_window_t>(m_window->winId());
+    if (m_clickThrough)
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, w,
+                             0, 0, 0, nullptr);
+    else
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, w, 0, 0, XCB_NONE);
+    xcb_flush(c);
+}
+
 void X11PetWindow::applyWindowManagerStates() {
     xcb_connection_t* c = connection();
-    if (!c || !m_window->windowHandle())
+    if (!c || m_unmanaged || !m_window->windowHandle())
         return;
     const auto w = static_cast<xcb_window_t>(m_window->winId());
     const xcb_atom_t state = atom(c, "_NET_WM_STATE");

@@ -16,6 +16,14 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace {
+
+// A silent pointer is looked at first soon after it stopped, then less and less often.
+constexpr int firstCheckMs = 250;
+constexpr int slowestCheckMs = 1000;
+
+} // namespace
+
 X11Pointer::X11Pointer(QObject* parent)
     : Pointer(parent) {}
 
@@ -43,6 +51,22 @@ void X11Pointer::setReportInterval(double seconds) {
         m_pause.start(m_intervalMs, Qt::CoarseTimer, this);
 }
 
+void X11Pointer::setSilenceChecks(bool on) {
+    if (on == m_checks)
+        return;
+    m_checks = on;
+    armCheck(true);
+}
+
+void X11Pointer::armCheck(bool afterMotion) {
+    if (!m_checks || !m_monitoring || m_broken) {
+        m_check.stop();
+        return;
+    }
+    m_checkMs = afterMotion ? firstCheckMs : std::min(2 * m_checkMs, slowestCheckMs);
+    m_check.start(m_checkMs, Qt::CoarseTimer, this);
+}
+
 void X11Pointer::setMonitoring(bool on) {
     if (on == m_monitoring)
         return;
@@ -56,6 +80,7 @@ void X11Pointer::setMonitoring(bool on) {
         m_reported = QPointF(qQNaN(), qQNaN());
     }
     selectRawMotion(on);
+    armCheck(true);
 }
 
 bool X11Pointer::connectToServer() {
@@ -102,7 +127,12 @@ void X11Pointer::selectRawMotion(bool on) {
     } mask{};
     mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
     mask.head.mask_len = 1;
-    mask.bits = on ? XCB_INPUT_XI_EVENT_MASK_RAW_MOTION : 0;
+    // Motion and crossings on the root itself come from warps too; a click tells where the
+    // pointer is, however it got there.
+    mask.bits = on ? XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_MOTION |
+                         XCB_INPUT_XI_EVENT_MASK_ENTER | XCB_INPUT_XI_EVENT_MASK_LEAVE |
+                         XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS
+                   : 0;
     xcb_input_xi_select_events(m_connection, m_root, 1, &mask.head);
     xcb_flush(m_connection);
     // Replies read while selecting may have queued events the socket will not announce.
@@ -114,8 +144,7 @@ bool X11Pointer::drainMotion() {
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
         if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
             const auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
-            sawMotion = sawMotion || (generic->extension == m_xinputOpcode &&
-                                      generic->event_type == XCB_INPUT_RAW_MOTION);
+            sawMotion = sawMotion || generic->extension == m_xinputOpcode;
         }
         std::free(event);
     }
@@ -123,6 +152,7 @@ bool X11Pointer::drainMotion() {
         m_broken = true;
         m_query.reset();
         m_pause.stop();
+        m_check.stop();
         m_notifier->setEnabled(false);
         return false;
     }
@@ -141,6 +171,14 @@ void X11Pointer::readEvents() {
 }
 
 void X11Pointer::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_check.timerId()) {
+        const auto asked = askLocation();
+        const QPointF before = m_reported;
+        report(asked ? *asked : location());
+        // A pointer found elsewhere may be on its way: look again soon.
+        armCheck(m_reported != before);
+        return;
+    }
     if (event->timerId() != m_pause.timerId()) {
         Pointer::timerEvent(event);
         return;
@@ -179,6 +217,7 @@ void X11Pointer::report(QPointF location) {
         return;
     m_reported = location;
     Q_EMIT moved(location);
+    armCheck(true);
 }
 
 bool X11Pointer::unscaled() {

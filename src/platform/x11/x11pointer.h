@@ -17,6 +17,10 @@ struct xcb_connection_t;
 // data: nothing polls, and while monitoring is off the server sends nothing. After each
 // report the socket is left alone for the report interval, so a fast mouse's stream (up to
 // a thousand events a second) wakes the process a few times a second, not once per event.
+// A warp sends no raw motion. The root's own motion and crossing events catch a warp that
+// lands on the desktop, leaves it or comes back to it, and a click anywhere reports where it
+// happened; a warp from one window that takes motion itself to another is seen only by the
+// silence checks, or by the next physical motion or click.
 class X11Pointer : public Pointer {
     Q_OBJECT
 public:
@@ -26,6 +30,7 @@ public:
     QPointF location() const override;
     void setMonitoring(bool on) override;
     void setReportInterval(double seconds) override;
+    void setSilenceChecks(bool on) override;
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -37,6 +42,7 @@ private:
     void readEvents();
     void resume();
     void report(QPointF location);
+    void armCheck(bool afterMotion);
     static bool unscaled();
     static QPointF toGlobal(QPoint qtPoint);
     std::optional<QPointF> askLocation();
@@ -50,6 +56,9 @@ private:
     QSocketNotifier* m_notifier = nullptr;
     QBasicTimer m_pause;
     int m_intervalMs = 33;
+    bool m_checks = false;
+    QBasicTimer m_check;
+    int m_checkMs = 0;
     // The location asked for at the last pause's end, not read yet.
     std::optional<unsigned int> m_query;
     QPointF m_reported{qQNaN(), qQNaN()};

@@ -1,23 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/x11workspace.h"
 
+#include "platform/x11/xcbreply.h"
+
 #include <QGuiApplication>
 #include <QtEndian>
 
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-template <typename T>
-using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-XcbReply<T> reply(T* r) {
-    return XcbReply<T>(r, &std::free);
-}
-
-} // namespace
 
 std::unique_ptr<X11Workspace> X11Workspace::create() {
     const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "pet/pixelate.h"
+#include "characters/pixelate.h"
 
 #include <QTest>
 

@@ -1,0 +1,307 @@
+// SPDX-License-Identifier: MIT
+// Measures tamsel-backend as a separate process against a model server stand-in on
+// 127.0.0.1: the latency it adds per request with an instant model server, and how it holds
+// up when 200 requests meet a slow one.
+//   bench_tamsel_backend [requests [server-log-file]]   (default 2000, log dropped)
+#include "server/base64.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <netinet/in.h>
+#include <random>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+const std::string key = "bench-key";
+const std::string secret = "0123456789abcdef0123456789abcdef0123456789abcdef";
+
+std::string completion(const std::string& content) {
+    return json{{"choices",
+                 {{{"index", 0},
+                   {"finish_reason", "stop"},
+                   {"message", {{"role", "assistant"}, {"content", content}}}}}}}
+        .dump();
+}
+
+std::string base64(const std::string& bytes) {
+    static constexpr char alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
+                           static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                           static_cast<unsigned char>(bytes[i + 2]);
+        for (int shift : {18, 12, 6, 0})
+            out += alphabet[(v >> shift) & 63];
+    }
+    if (i < bytes.size()) {
+        const unsigned v =
+            static_cast<unsigned char>(bytes[i]) << 16 |
+            (i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0u);
+        out += alphabet[(v >> 18) & 63];
+        out += alphabet[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? alphabet[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+int freePort() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+pid_t serverPid = 0;
+
+[[noreturn]] void quit(const std::string& why) {
+    std::cerr << why << '\n';
+    if (serverPid > 0)
+        ::kill(serverPid, SIGTERM);
+    std::exit(1);
+}
+
+struct Percentiles {
+    double p50;
+    double p99;
+};
+
+Percentiles percentiles(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double q) {
+        return samples[std::min(samples.size() - 1,
+                                static_cast<std::size_t>(q * static_cast<double>(samples.size())))];
+    };
+    return {at(0.50), at(0.99)};
+}
+
+// Milliseconds per POST of `body` to `path`, one after another on one connection.
+std::vector<double> timePosts(int port, const std::string& path, const std::string& body, int count,
+                              const httplib::Headers& headers) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    client.set_read_timeout(std::chrono::seconds(30));
+    std::vector<double> samples;
+    for (int i = 0; i < count; ++i) {
+        const auto start = Clock::now();
+        const auto result = client.Post(path.c_str(), headers, body, "application/json");
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (!result || result->status != 200) {
+            std::cerr << "request failed: "
+                      << (result ? std::to_string(result->status) : "no answer") << '\n';
+            std::exit(1);
+        }
+        samples.push_back(ms);
+    }
+    return samples;
+}
+
+long peakRssKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// User plus system CPU time the process has used, in milliseconds.
+double cpuMs(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15)
+            ticks += std::stod(field);
+    return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Wall-clock latency through tamsel-backend and straight to the model server, their
+// difference, and the CPU time tamsel-backend spent per request, which a busy machine does
+// not inflate.
+void measure(const char* what, pid_t pid, int port, int upstreamPort, const std::string& path,
+             const std::string& body, const std::string& directBody, int count,
+             const httplib::Headers& headers) {
+    const double cpuBefore = cpuMs(pid);
+    const Percentiles through = percentiles(timePosts(port, path, body, count, headers));
+    const double cpuPerRequest = (cpuMs(pid) - cpuBefore) / count;
+    const Percentiles direct =
+        percentiles(timePosts(upstreamPort, "/v1/chat/completions", directBody, count, {}));
+    std::printf("%s (%d requests)\n  through %.3f / %.3f ms, direct %.3f / %.3f ms, added "
+                "%.3f / %.3f ms (p50 / p99); tamsel-backend CPU %.3f ms per request\n",
+                what, count, through.p50, through.p99, direct.p50, direct.p99,
+                through.p50 - direct.p50, through.p99 - direct.p99, cpuPerRequest);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int count = argc > 1 ? std::max(100, std::atoi(argv[1])) : 2000;
+
+    std::atomic<int> upstreamDelayMs{0};
+    const std::string planAnswer = completion(
+        R"({"kind":"localAction","action":"open_url","args":{"url":"https://example.org","app":null,"recipient":null,"body":null},"text":null})");
+    const std::string observeAnswer = completion(
+        R"({"observation":"Reading the news","shouldNudge":false,"nudgeText":null,"mood":"browsing","suggestedAction":null})");
+    httplib::Server upstream;
+    upstream.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    upstream.set_tcp_nodelay(true);
+    upstream.Post(
+        "/v1/chat/completions", [&](const httplib::Request& request, httplib::Response& response) {
+            if (const int delay = upstreamDelayMs.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            const bool observe = request.body.find("image_url") != std::string::npos;
+            response.set_content(observe ? observeAnswer : planAnswer, "application/json");
+        });
+    const int upstreamPort = upstream.bind_to_any_port("127.0.0.1");
+    std::thread upstreamThread([&] { upstream.listen_after_bind(); });
+
+    const int port = freePort();
+    std::map<std::string, std::string> settings = {
+        {"TAMSEL_BACKEND_LISTEN", "127.0.0.1:" + std::to_string(port)},
+        {"TAMSEL_BACKEND_KEY", key},
+        {"TAMSEL_BACKEND_SECRET", secret},
+        {"TAMSEL_UPSTREAM_URL", "http://127.0.0.1:" + std::to_string(upstreamPort) + "/v1"},
+        {"TAMSEL_MODEL_PLAN", "bench"},
+        {"TAMSEL_MODEL_VISION", "bench"},
+        {"TAMSEL_MODEL_CHECKIN", "bench"},
+        {"TAMSEL_BACKEND_MAX_CONCURRENT", "8"}};
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::string(*entry).rfind("TAMSEL_", 0) != 0)
+            environment.emplace_back(*entry);
+    for (const auto& [name, value] : settings)
+        environment.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    // The server's one log line per request would drown the report.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, argc > 2 ? argv[2] : "/dev/null",
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char binary[] = TAMSEL_BACKEND_BINARY;
+    char* serverArgv[] = {binary, nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, binary, &actions, nullptr, serverArgv, envp.data()) != 0) {
+        std::cerr << "cannot start " << binary << '\n';
+        return 1;
+    }
+    httplib::Client probe("127.0.0.1", port);
+    bool up = false;
+    for (int i = 0; i < 100 && !up; ++i) {
+        up = static_cast<bool>(probe.Get("/"));
+        if (!up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    serverPid = pid;
+    if (!up)
+        quit("tamsel-backend did not come up");
+
+    const httplib::Headers headers = {{"apikey", key}, {"x-quib-secret", secret}};
+    const std::string planBody = json{
+        {"utterance", "open example.org"},
+        {"memory", {"09:00 observation: reading mail"}},
+        {"hour", 10},
+        {"schema_version", 2}}.dump();
+    std::string image(250 * 1024, '\0');
+    std::mt19937 random(7);
+    for (char& byte : image)
+        byte = static_cast<char>(random());
+    const std::string observeBody = json{
+        {"image", base64(image)},
+        {"mediaType", "image/jpeg"},
+        {"context", {{"app", "Firefox"}, {"secondsInApp", 42}, {"hour", 10}, {"lastNudge", ""}}},
+        {"memory", json::array()}}.dump();
+    const std::string directObserve =
+        json{{"messages",
+              {{{"content",
+                 {{{"type", "image_url"},
+                   {"image_url", {{"url", "data:image/jpeg;base64," + base64(image)}}}}}}}}}}
+            .dump();
+
+    timePosts(port, "/functions/v1/assistant-plan", planBody, 50, headers); // warm-up
+    measure("assistant-plan", pid, port, upstreamPort, "/functions/v1/assistant-plan", planBody,
+            planBody, count, headers);
+    measure("observe-screen, 250 KB image", pid, port, upstreamPort, "/functions/v1/observe-screen",
+            observeBody, directObserve, count / 4, headers);
+
+    upstreamDelayMs = 2000;
+    constexpr int burst = 200;
+    std::map<int, int> statuses;
+    std::mutex statusMutex;
+    std::atomic<int> ready{0};
+    std::vector<std::thread> callers;
+    const auto burstStart = Clock::now();
+    for (int i = 0; i < burst; ++i)
+        callers.emplace_back([&] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_tcp_nodelay(true);
+            client.set_read_timeout(std::chrono::seconds(30));
+            ++ready;
+            while (ready.load() < burst)
+                std::this_thread::yield();
+            const auto result =
+                client.Post("/functions/v1/assistant-plan", headers, planBody, "application/json");
+            const std::lock_guard<std::mutex> lock(statusMutex);
+            // A failed exchange counts under the negative of its error code.
+            ++statuses[result ? result->status : -static_cast<int>(result.error())];
+        });
+    for (std::thread& caller : callers)
+        caller.join();
+    const double burstSeconds = std::chrono::duration<double>(Clock::now() - burstStart).count();
+    int answered = 0;
+    std::printf("%d concurrent assistant-plan, model server 2 s, bound 8: in %.2f s:", burst,
+                burstSeconds);
+    for (const auto& [status, n] : statuses) {
+        std::printf(" %d x %d", n, status);
+        if (status == 200 || status == 503)
+            answered += n;
+    }
+    const bool alive = ::kill(pid, 0) == 0;
+    std::printf("\n  every request answered 200 or 503: %s; server alive: %s; peak RSS %.1f MiB\n",
+                answered == burst ? "yes" : "NO", alive ? "yes" : "NO",
+                static_cast<double>(peakRssKiB(pid)) / 1024.0);
+
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    upstream.stop();
+    upstreamThread.join();
+    return answered == burst && alive ? 0 : 1;
+}

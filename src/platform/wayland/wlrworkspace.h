@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/linux/frontwindow.h"
+#include "platform/linux/windowapplications.h"
+#include "platform/workspace.h"
+
+#include <QList>
+
+#include <memory>
+#include <optional>
+
+class WaylandClient;
+struct wl_array;
+struct zwlr_foreign_toplevel_manager_v1;
+struct zwlr_foreign_toplevel_handle_v1;
+
+// The front application on wlroots compositors (sway, labwc, Hyprland): the compositor lists
+// every toplevel, native or XWayland, with its app id, title and whether it is activated. An
+// app id names the application through the desktop entries, as an X11 class does.
+class WlrWorkspace : public Workspace {
+    Q_OBJECT
+public:
+    // None when the compositor does not offer the toplevel list.
+    static std::unique_ptr<WlrWorkspace> create(WaylandClient& client);
+    explicit WlrWorkspace(WaylandClient& client);
+    ~WlrWorkspace() override;
+
+    std::optional<RunningApplication> frontmostApplication() override;
+    std::optional<FrontWindow> frontWindow();
+
+private:
+    struct Toplevel {
+        WlrWorkspace* owner;
+        zwlr_foreign_toplevel_handle_v1* handle;
+        QString appId;
+        QString title;
+        bool activated = false;
+        bool pendingActivated = false;
+    };
+
+    static void toplevel(void* data, zwlr_foreign_toplevel_manager_v1*,
+                         zwlr_foreign_toplevel_handle_v1* handle);
+    static void finished(void* data, zwlr_foreign_toplevel_manager_v1*);
+    static void title(void* data, zwlr_foreign_toplevel_handle_v1*, const char* title);
+    static void appId(void* data, zwlr_foreign_toplevel_handle_v1*, const char* appId);
+    static void state(void* data, zwlr_foreign_toplevel_handle_v1*, wl_array* states);
+    static void done(void* data, zwlr_foreign_toplevel_handle_v1*);
+    static void closed(void* data, zwlr_foreign_toplevel_handle_v1*);
+
+    const Toplevel* front() const;
+    void frontMayHaveChanged();
+
+    zwlr_foreign_toplevel_manager_v1* m_manager;
+    QList<Toplevel*> m_toplevels;
+    WindowApplications m_entries;
+    std::optional<RunningApplication> m_announced;
+};

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#include "backend/backendclient.h"
+#include "backend/backendsettings.h"
+#include "fakeapp.h"
+#include "platform/fake/fakeimagefilechooser.h"
+
+#include <QTest>
+
+// How the controller opens, completes and closes the add-character window.
+class TestAddCharacterWindow : public QObject {
+    Q_OBJECT
+
+private:
+    struct Fixture : FakeApp {
+        Fixture() {
+            addCharacter = [this](AddCharacterView::DoneCallback onDone,
+                                  AddCharacterView::CloseCallback onClose) {
+                dones << onDone;
+                closes << onClose;
+                auto gen = std::make_unique<CharacterGenerator>(characters, backendSettings, client,
+                                                                [](const QString&) {});
+                return new AddCharacterView(std::move(gen), chooser, fake.scheduler,
+                                            std::move(onDone), std::move(onClose));
+            };
+        }
+
+        BackendSettings backendSettings;
+        BackendClient client{backendSettings, fake.scheduler, 300};
+        FakeImageFileChooser chooser;
+        // The callbacks handed to each window built, in order.
+        QList<AddCharacterView::DoneCallback> dones;
+        QList<AddCharacterView::CloseCallback> closes;
+    };
+
+private Q_SLOTS:
+    void opensOneSecondAfterLaunchWhenAsked_data() {
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("asked") << true;
+        QTest::newRow("not asked") << false;
+    }
+
+    void opensOneSecondAfterLaunchWhenAsked() {
+        QFETCH(bool, asked);
+        Fixture f;
+        f.options.openAddCharacter = asked;
+        AppDelegate& d = f.make();
+        QVERIFY(d.applicationDidFinishLaunching());
+        f.fake.scheduler.advance(0.9);
+        QVERIFY(!d.addCharWindow());
+        f.fake.scheduler.advance(0.2);
+        QCOMPARE(d.addCharWindow() != nullptr, asked);
+        if (asked) {
+            QVERIFY(d.addCharWindow()->isVisible());
+            QCOMPARE(d.addCharWindow()->windowTitle(), QStringLiteral("Add Character"));
+        }
+    }
+
+    void oneWindowAtATime() {
+        Fixture f;
+        AppDelegate& d = f.make();
+        d.applicationDidFinishLaunching();
+        d.showAddCharacter();
+        AddCharacterView* first = d.addCharWindow();
+        d.showAddCharacter();
+        QCOMPARE(d.addCharWindow(), first);
+        QCOMPARE(f.dones.size(), 1);
+    }
+
+    void doneWearsTheNewCharacterAndClosesTheWindow() {
+        Fixture f;
+        AppDelegate& d = f.make();
+        d.applicationDidFinishLaunching();
+        d.showAddCharacter();
+        QPointer<AddCharacterView> window = d.addCharWindow();
+        f.dones.at(0)(QStringLiteral("mom"));
+        QCOMPARE(f.characters.currentId(), QStringLiteral("mom"));
+        QVERIFY(!d.addCharWindow());
+        QTRY_VERIFY(window.isNull());
+    }
+
+    void aRunEndingAfterCancelLeavesANewerWindowOpen() {
+        Fixture f;
+        AppDelegate& d = f.make();
+        d.applicationDidFinishLaunching();
+        d.showAddCharacter();
+        f.closes.at(0)();
+        QVERIFY(!d.addCharWindow());
+        d.showAddCharacter();
+        QPointer<AddCharacterView> newer = d.addCharWindow();
+        QCOMPARE(f.dones.size(), 2);
+
+        f.dones.at(0)(QStringLiteral("mom"));
+        QCOMPARE(f.characters.currentId(), QStringLiteral("mom"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!newer.isNull());
+        QCOMPARE(d.addCharWindow(), newer.data());
+        QVERIFY(newer->isVisible());
+    }
+};
+
+QTEST_MAIN(TestAddCharacterWindow)
+#include "tst_addcharacterwindow.moc"

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// The real binary on GNOME's compositor (headless mutter with XWayland), as on a GNOME
+// Wayland session without our Shell extension.
+#include "appprocess.h"
+#include "waylandsession.h"
+
+#include <QTest>
+
+class TestMutter : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WaylandSession> m_session;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QString whyNot;
+        m_session = WaylandSession::start(WaylandSession::Compositor::mutter, &whyNot);
+        if (!m_session)
+            QSKIP(qPrintable(whyNot));
+        m_session->useForX11Tools();
+    }
+
+    void petSitsAboveInItsPlaceAndNapsOnGnomesIdleTime() {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUIB_NAP_FAST"), QStringLiteral("1"));
+        AppProcess app(m_session->appEnvironment(env));
+        app.start();
+        QVERIFY2(app.waitForLine(QRegularExpression(QStringLiteral("^Platform.idle = gnome$")))
+                     .hasMatch(),
+                 qPrintable(app.lines().join(QLatin1Char('\n'))));
+        QVERIFY(app.waitForLine(QRegularExpression(QStringLiteral("^PetPanel.firstFrame$")))
+                    .hasMatch());
+
+        // mutter keeps an XWayland window where it asks to be: top right, 20 px in.
+        std::optional<QPoint> position;
+        QTRY_VERIFY_WITH_TIMEOUT((position = petWindowPosition()).has_value(), 5000);
+        QCOMPARE(*position, QPoint(1920 - 130 - 20, 8));
+        QTRY_VERIFY_WITH_TIMEOUT(petWindowStates().contains(QStringLiteral("_NET_WM_STATE_ABOVE")),
+                                 5000);
+
+        // Nobody touches the headless seat: the pet naps once seven idle seconds have passed.
+        QVERIFY(app.waitForLine(QRegularExpression(QStringLiteral("^PetState.mood = idle$")), 20000)
+                    .hasMatch());
+        QCOMPARE(app.process().state(), QProcess::Running);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMutter)
+#include "tst_mutter.moc"
