@@ -5,18 +5,22 @@
 #include "platform/platform.h"
 #include "platform/workspace.h"
 
+#include <QCoro/QCoroTask>
+
+#include <memory>
 #include <optional>
 
 // Samples the frontmost application, the idle time and the browser host, reusing a looked-up
-// host for 18 seconds.
+// host for 18 seconds. A browser lookup may take a while (it reads the browser's files off the
+// main thread): the sample then completes later, and the caller awaits it.
 class LocalContextService {
 public:
     explicit LocalContextService(const Platform& platform);
 
-    LocalContextSnapshot context(const std::optional<RunningApplication>& app,
-                                 bool forceBrowserRefresh);
-    std::optional<QString> browserHost(const std::optional<QString>& forBundleId,
-                                       bool forceRefresh);
+    QCoro::Task<LocalContextSnapshot> context(std::optional<RunningApplication> app,
+                                              bool forceBrowserRefresh);
+    QCoro::Task<std::optional<QString>> browserHost(std::optional<QString> forBundleId,
+                                                    bool forceRefresh);
 
     const double browserHostTTL = 18.0;
 
@@ -29,4 +33,6 @@ private:
 
     Platform m_platform;
     std::optional<CachedHost> m_cachedBrowserHost;
+    // A lookup that finishes after this service is gone must not touch it.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
