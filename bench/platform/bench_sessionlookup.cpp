@@ -152,18 +152,14 @@ int main(int argc, char** argv) {
         {QStringLiteral("chromium"), frontTitle + QStringLiteral(" - Chromium"), 4343}};
     for (const auto& b : browsers) {
         SessionBrowserTabs tabs([&] { return std::optional(FrontWindow{b.id, b.title, b.pid}); });
+        const FrontWindow window{b.id, b.title, b.pid};
         QElapsedTimer timer;
         timer.start();
-        const bool firstFound = tabs.frontTabAddress(b.id).has_value();
+        const bool found = tabs.lookUp(window).has_value();
         const double first = timer.nsecsElapsed() / 1e6;
-        // A lookup that ran out of time is answered by a later one, once the worker is done.
-        while (!tabs.frontTabAddress(b.id))
-            ;
-        const double answered = timer.nsecsElapsed() / 1e6;
-        const double cached = medianMs([&] { tabs.frontTabAddress(b.id); });
-        out << "lookup " << b.id << ": first " << first << " ms ("
-            << (firstFound ? "found" : "none") << "), answered after " << answered << " ms, cached "
-            << cached << " ms\n";
+        const double cached = medianMs([&] { tabs.lookUp(window); });
+        out << "lookup " << b.id << ": first " << first << " ms (" << (found ? "found" : "none")
+            << "), file unchanged " << cached << " ms\n";
     }
     return 0;
 }

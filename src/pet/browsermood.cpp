@@ -62,9 +62,9 @@ std::optional<QString> BrowserMood::host(const QString& from) {
     return h;
 }
 
-std::optional<QString> BrowserMood::run(BrowserTabs& tabs, const QString& bundleId) {
-    auto address = tabs.frontTabAddress(bundleId);
+QCoro::Task<std::optional<QString>> BrowserMood::run(BrowserTabs& tabs, QString bundleId) {
+    auto address = co_await tabs.frontTabAddress(bundleId);
     if (!address || address->isEmpty())
-        return std::nullopt;
-    return address;
+        co_return std::nullopt;
+    co_return address;
 }

@@ -11,32 +11,38 @@ LocalContextService::LocalContextService(Scheduler& scheduler, IdleClock& idle,
     , m_idle(idle)
     , m_browserTabs(browserTabs) {}
 
-LocalContextSnapshot LocalContextService::context(const std::optional<RunningApplication>& app,
-                                                  bool forceBrowserRefresh) {
+QCoro::Task<LocalContextSnapshot>
+LocalContextService::context(std::optional<RunningApplication> app, bool forceBrowserRefresh) {
     LocalContextSnapshot s;
     if (app) {
         s.bundleId = app->bundleId;
         s.appName = app->name;
     }
     s.mood = Moods::from(s.bundleId, s.appName);
-    s.browserHost = browserHost(s.bundleId, forceBrowserRefresh);
+    const std::weak_ptr<const bool> alive = m_alive;
+    s.browserHost = co_await browserHost(s.bundleId, forceBrowserRefresh);
+    if (alive.expired())
+        co_return s;
     if (s.browserHost)
         s.mood = BrowserMood::mood(*s.browserHost);
     s.idleSeconds = m_idle.secondsSinceLastInput();
-    return s;
+    co_return s;
 }
 
-std::optional<QString> LocalContextService::browserHost(const std::optional<QString>& forBundleId,
-                                                        bool forceRefresh) {
+QCoro::Task<std::optional<QString>>
+LocalContextService::browserHost(std::optional<QString> forBundleId, bool forceRefresh) {
     if (!forBundleId || !BrowserMood::isSupported(*forBundleId))
-        return std::nullopt;
+        co_return std::nullopt;
     const double now = m_scheduler.now();
     if (!forceRefresh && m_cachedBrowserHost && m_cachedBrowserHost->bundleId == *forBundleId &&
         now - m_cachedBrowserHost->at < browserHostTTL)
-        return m_cachedBrowserHost->host;
+        co_return m_cachedBrowserHost->host;
+    const std::weak_ptr<const bool> alive = m_alive;
     std::optional<QString> host;
-    if (auto address = BrowserMood::run(m_browserTabs, *forBundleId))
+    if (auto address = co_await BrowserMood::run(m_browserTabs, *forBundleId))
         host = BrowserMood::host(*address);
-    m_cachedBrowserHost = CachedHost{*forBundleId, host, now};
-    return host;
+    // Lookups may finish out of order; the one asked last keeps the cache.
+    if (!alive.expired() && (!m_cachedBrowserHost || m_cachedBrowserHost->at <= now))
+        m_cachedBrowserHost = CachedHost{*forBundleId, host, now};
+    co_return host;
 }

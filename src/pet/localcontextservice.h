@@ -4,6 +4,9 @@
 #include "pet/localcontextsnapshot.h"
 #include "platform/workspace.h"
 
+#include <QCoro/QCoroTask>
+
+#include <memory>
 #include <optional>
 
 class BrowserTabs;
@@ -11,15 +14,16 @@ class IdleClock;
 class Scheduler;
 
 // Samples the frontmost application, the idle time and the browser host, reusing a looked-up
-// host for 18 seconds.
+// host for 18 seconds. A browser lookup may take a while (it reads the browser's files off the
+// main thread): the sample then completes later, and the caller awaits it.
 class LocalContextService {
 public:
     LocalContextService(Scheduler& scheduler, IdleClock& idle, BrowserTabs& browserTabs);
 
-    LocalContextSnapshot context(const std::optional<RunningApplication>& app,
-                                 bool forceBrowserRefresh);
-    std::optional<QString> browserHost(const std::optional<QString>& forBundleId,
-                                       bool forceRefresh);
+    QCoro::Task<LocalContextSnapshot> context(std::optional<RunningApplication> app,
+                                              bool forceBrowserRefresh);
+    QCoro::Task<std::optional<QString>> browserHost(std::optional<QString> forBundleId,
+                                                    bool forceRefresh);
 
     const double browserHostTTL = 18.0;
 
@@ -34,4 +38,6 @@ private:
     IdleClock& m_idle;
     BrowserTabs& m_browserTabs;
     std::optional<CachedHost> m_cachedBrowserHost;
+    // A lookup that finishes after this service is gone must not touch it.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };

@@ -9,6 +9,9 @@
 #include "platform/randomsource.h"
 #include "platform/trace.h"
 
+#include <QPointer>
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,8 +46,15 @@ void PetState::start() {
         scheduleBlink();
         return;
     }
-    const LocalContextSnapshot snapshot =
-        m_localContext.context(m_workspace.frontmostApplication(), true);
+    startSampling();
+}
+
+QCoro::Task<> PetState::startSampling() {
+    const auto front = m_workspace.frontmostApplication();
+    const QPointer<PetState> self(this);
+    const LocalContextSnapshot snapshot = co_await m_localContext.context(front, true);
+    if (!self)
+        co_return;
     m_frontBundleId = snapshot.bundleId;
     m_frontMood = snapshot.mood;
     setMood(snapshot.mood);
@@ -52,21 +62,33 @@ void PetState::start() {
     scheduleBlink();
     connect(&m_workspace, &Workspace::didActivateApplication, this, &PetState::appActivated);
     m_tickTimer = m_scheduler.every(
-        tickInterval, [this] { evaluate(false); }, 1.0);
+        tickInterval,
+        [this] {
+            if (!m_sampling)
+                evaluate(false);
+        },
+        1.0);
     showBubble(QStringLiteral("hi! i'm Quib \U0001F431"), 4.5);
 }
 
-void PetState::evaluate(bool announce) {
+QCoro::Task<bool> PetState::evaluate(bool announce) {
+    const quint64 sample = ++m_sample;
     const double idle = m_idle.secondsSinceLastInput();
     Mood candidate = m_frontMood;
     if (m_frontBundleId && BrowserMood::isSupported(*m_frontBundleId)) {
-        if (auto host = m_localContext.browserHost(m_frontBundleId, announce))
+        const QPointer<PetState> self(this);
+        m_sampling = true;
+        const auto host = co_await m_localContext.browserHost(m_frontBundleId, announce);
+        if (!self || sample != m_sample)
+            co_return false;
+        m_sampling = false;
+        if (host)
             candidate = BrowserMood::mood(*host);
     }
     if (idle >= m_idleThreshold)
         candidate = Mood::idle;
     if (candidate == m_mood)
-        return;
+        co_return true;
     const Mood old = m_mood;
     setMood(candidate);
     if (m_behavior == Behavior::sit) {
@@ -81,13 +103,21 @@ void PetState::evaluate(bool announce) {
     }
     if (!m_isHidden && (announce || old == Mood::idle || candidate == Mood::idle))
         showBubble(Moods::randomCaption(candidate, m_random), 2.6);
+    co_return true;
 }
 
-void PetState::appActivated(const RunningApplication& app) {
-    const LocalContextSnapshot snapshot = m_localContext.context(app, true);
+QCoro::Task<> PetState::appActivated(RunningApplication app) {
+    const quint64 sample = ++m_sample;
+    const QPointer<PetState> self(this);
+    m_sampling = true;
+    const LocalContextSnapshot snapshot = co_await m_localContext.context(app, true);
+    if (!self || sample != m_sample)
+        co_return;
+    m_sampling = false;
     m_frontBundleId = snapshot.bundleId;
     m_frontMood = snapshot.mood;
-    evaluate(true);
+    if (!co_await evaluate(true) || !self)
+        co_return;
     if (!m_isHidden)
         perk();
 }

@@ -8,6 +8,7 @@
 #include "platform/scheduler.h"
 #include "platform/workspace.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -84,8 +85,10 @@ Q_SIGNALS:
     void perkPulseChanged();
 
 private:
-    void evaluate(bool announce);
-    void appActivated(const RunningApplication& app);
+    QCoro::Task<> startSampling();
+    // False when a newer sample took over while the browser was asked (or the state is gone).
+    QCoro::Task<bool> evaluate(bool announce);
+    QCoro::Task<> appActivated(RunningApplication app);
     void perk();
     void setMood(Mood mood);
     void setBubble(const QString& text);
@@ -122,4 +125,8 @@ private:
     Mood m_frontMood = Mood::neutral;
     std::optional<QString> m_frontBundleId;
     LocalContextService m_localContext;
+    // Browser lookups complete later: each sample takes a number, and only the newest one may
+    // decide. Ticks wait while it is still asking.
+    quint64 m_sample = 0;
+    bool m_sampling = false;
 };

@@ -6,10 +6,18 @@
 
 #include <QTest>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(Mood)
 
 class TestMood : public QObject {
     Q_OBJECT
+
+private:
+    static std::optional<QString> host(LocalContextService& service,
+                                       const std::optional<QString>& bundleId, bool force) {
+        return QCoro::waitFor(service.browserHost(bundleId, force));
+    }
 
 private Q_SLOTS:
     void applicationRule_data() {
@@ -121,31 +129,66 @@ private Q_SLOTS:
         LocalContextService service(fake.scheduler, fake.idle, fake.browserTabs);
         const auto firefox = std::optional(QStringLiteral("firefox"));
 
-        QCOMPARE(service.browserHost(firefox, false), std::optional(QStringLiteral("github.com")));
+        QCOMPARE(host(service, firefox, false), std::optional(QStringLiteral("github.com")));
         QCOMPARE(fake.browserTabs.lookups, 1);
         fake.scheduler.advance(17.9);
         fake.browserTabs.addresses[QStringLiteral("firefox")] =
             QStringLiteral("https://youtube.com/");
-        QCOMPARE(service.browserHost(firefox, false), std::optional(QStringLiteral("github.com")));
+        QCOMPARE(host(service, firefox, false), std::optional(QStringLiteral("github.com")));
         QCOMPARE(fake.browserTabs.lookups, 1);
         // A forced lookup runs at once.
-        QCOMPARE(service.browserHost(firefox, true), std::optional(QStringLiteral("youtube.com")));
+        QCOMPARE(host(service, firefox, true), std::optional(QStringLiteral("youtube.com")));
         QCOMPARE(fake.browserTabs.lookups, 2);
         fake.scheduler.advance(18);
-        service.browserHost(firefox, false);
+        host(service, firefox, false);
         QCOMPARE(fake.browserTabs.lookups, 3);
         // Another browser replaces the single cached entry.
-        service.browserHost(std::optional(QStringLiteral("chromium")), false);
-        service.browserHost(firefox, false);
+        host(service, std::optional(QStringLiteral("chromium")), false);
+        host(service, firefox, false);
         QCOMPARE(fake.browserTabs.lookups, 5);
         // A failed lookup is remembered too.
         fake.browserTabs.addresses.clear();
-        QCOMPARE(service.browserHost(firefox, true), std::nullopt);
-        QCOMPARE(service.browserHost(firefox, false), std::nullopt);
+        QCOMPARE(host(service, firefox, true), std::nullopt);
+        QCOMPARE(host(service, firefox, false), std::nullopt);
         QCOMPARE(fake.browserTabs.lookups, 6);
         // Not a supported browser: no lookup, the cache untouched.
-        QCOMPARE(service.browserHost(std::optional(QStringLiteral("xterm")), true), std::nullopt);
+        QCOMPARE(host(service, std::optional(QStringLiteral("xterm")), true), std::nullopt);
         QCOMPARE(fake.browserTabs.lookups, 6);
+    }
+
+    void slowLookupsKeepTheNewestAnswer() {
+        FakePlatform fake;
+        fake.browserTabs.holding = true;
+        const auto firefox = std::optional(QStringLiteral("firefox"));
+        fake.browserTabs.addresses[*firefox] = QStringLiteral("https://github.com/");
+        LocalContextService service(fake.scheduler, fake.idle, fake.browserTabs);
+        auto older = service.browserHost(firefox, true);
+        fake.scheduler.advance(1);
+        fake.browserTabs.addresses[*firefox] = QStringLiteral("https://youtube.com/");
+        auto newer = service.browserHost(firefox, true);
+        QVERIFY(!older.isReady() && !newer.isReady());
+
+        // The newer lookup answers first; the older one, finishing last, must not replace it.
+        QVERIFY(fake.browserTabs.release(1));
+        QVERIFY(fake.browserTabs.release(0));
+        QCOMPARE(QCoro::waitFor(newer), std::optional(QStringLiteral("youtube.com")));
+        QCOMPARE(QCoro::waitFor(older), std::optional(QStringLiteral("github.com")));
+        fake.browserTabs.holding = false;
+        QCOMPARE(host(service, firefox, false), std::optional(QStringLiteral("youtube.com")));
+        QCOMPARE(fake.browserTabs.lookups, 2);
+    }
+
+    void lookupOutlivesTheService() {
+        FakePlatform fake;
+        fake.browserTabs.holding = true;
+        fake.browserTabs.addresses[QStringLiteral("firefox")] = QStringLiteral("https://x.org/");
+        auto service =
+            std::make_unique<LocalContextService>(fake.scheduler, fake.idle, fake.browserTabs);
+        auto snapshot = service->context(
+            RunningApplication{QStringLiteral("firefox"), QStringLiteral("Firefox"), 1}, true);
+        service.reset();
+        QVERIFY(fake.browserTabs.release());
+        QCOMPARE(QCoro::waitFor(snapshot).browserHost, std::optional(QStringLiteral("x.org")));
     }
 
     void snapshotTakesTheHostsMood() {
@@ -154,20 +197,19 @@ private Q_SLOTS:
         fake.browserTabs.addresses[QStringLiteral("firefox")] =
             QStringLiteral("https://www.youtube.com/watch");
         LocalContextService service(fake.scheduler, fake.idle, fake.browserTabs);
-        const auto s = service.context(
-            RunningApplication{QStringLiteral("firefox"), QStringLiteral("Firefox"), 1}, true);
+        const auto s = QCoro::waitFor(service.context(
+            RunningApplication{QStringLiteral("firefox"), QStringLiteral("Firefox"), 1}, true));
         QCOMPARE(s.mood, Mood::vibing);
         QCOMPARE(s.browserHost, std::optional(QStringLiteral("youtube.com")));
         QCOMPARE(s.idleSeconds, 3.0);
         // A failed lookup keeps the application's mood.
         fake.browserTabs.addresses.clear();
-        QCOMPARE(service
-                     .context(RunningApplication{QStringLiteral("firefox"),
-                                                 QStringLiteral("Firefox"), 1},
-                              true)
+        QCOMPARE(QCoro::waitFor(service.context(RunningApplication{QStringLiteral("firefox"),
+                                                                   QStringLiteral("Firefox"), 1},
+                                                true))
                      .mood,
                  Mood::browsing);
-        QCOMPARE(service.context(std::nullopt, true).mood, Mood::neutral);
+        QCOMPARE(QCoro::waitFor(service.context(std::nullopt, true)).mood, Mood::neutral);
     }
 };
 

@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 class TestPetState : public QObject {
     Q_OBJECT
 
@@ -81,6 +83,56 @@ private Q_SLOTS:
         QCOMPARE(state.mood(), Mood::meeting);
         fake.scheduler.advance(15);
         QCOMPARE(state.mood(), Mood::coding);
+    }
+
+    void slowBrowserLookups() {
+        FakePlatform fake;
+        fake.browserTabs.holding = true;
+        fake.browserTabs.addresses[QStringLiteral("firefox")] =
+            QStringLiteral("https://meet.google.com/x");
+        fake.workspace.front = app("firefox", "Firefox");
+        Characters characters(fake.settings);
+        Sprites sprites(characters, fake.scheduler);
+        auto state = std::make_unique<PetState>(
+            QStringLiteral("cat"), true, fake.scheduler, fake.random, fake.workspace, fake.idle,
+            fake.browserTabs, characters, sprites, PetState::napAfter);
+        QSignalSpy perks(state.get(), &PetState::perkPulseChanged);
+
+        // The first sample waits for the browser; then the start goes on in its usual order.
+        state->start();
+        QCOMPARE(state->mood(), Mood::neutral);
+        QVERIFY(state->bubble().isNull());
+        QVERIFY(fake.browserTabs.release());
+        QCOMPARE(state->mood(), Mood::meeting);
+        QCOMPARE(state->bubble(), QStringLiteral("hi! i'm Quib \U0001F431"));
+
+        // Ticks wait while the browser is being read instead of asking again.
+        fake.scheduler.advance(20);
+        QCOMPARE(fake.browserTabs.lookups, 2);
+        fake.scheduler.advance(20);
+        QCOMPARE(fake.browserTabs.lookups, 2);
+        QVERIFY(fake.browserTabs.release());
+        fake.scheduler.advance(20);
+        QCOMPARE(fake.browserTabs.lookups, 3);
+        QVERIFY(fake.browserTabs.release());
+
+        // Another application comes to the front before the browser answered: the late answer
+        // changes nothing, and only the newer activation perks.
+        fake.browserTabs.addresses[QStringLiteral("firefox")] =
+            QStringLiteral("https://youtube.com/");
+        fake.workspace.activate(app("firefox", "Firefox"));
+        fake.workspace.activate(app("code", "Code"));
+        QCOMPARE(state->mood(), Mood::coding);
+        QCOMPARE(perks.count(), 1);
+        QVERIFY(fake.browserTabs.release());
+        QCOMPARE(state->mood(), Mood::coding);
+        QCOMPARE(perks.count(), 1);
+
+        // A state gone before its lookup answers is left alone.
+        fake.workspace.activate(app("firefox", "Firefox"));
+        state.reset();
+        QVERIFY(fake.browserTabs.release());
+        QVERIFY(!fake.browserTabs.release());
     }
 
     void quietSamplesSpeakOnlyOnNapAndWake() {

@@ -15,6 +15,9 @@
 #include "platform/workspace.h"
 
 #include <QHash>
+#include <QList>
+
+#include <coroutine>
 
 class FakeWorkspace : public Workspace {
 public:
@@ -67,17 +70,41 @@ public:
     bool silenceChecks = false;
 };
 
+// Answers from `addresses` as they were when asked. While `holding`, a lookup waits until the
+// test releases it, so a test can act while the browser is still being read.
 class FakeBrowserTabs : public BrowserTabs {
 public:
-    std::optional<QString> frontTabAddress(const QString& browserId) override {
+    QCoro::Task<std::optional<QString>> frontTabAddress(QString browserId) override {
         ++lookups;
         lastBrowserId = browserId;
-        return addresses.contains(browserId) ? std::optional(addresses.value(browserId))
-                                             : std::nullopt;
+        const auto address = addresses.contains(browserId)
+                                 ? std::optional(addresses.value(browserId))
+                                 : std::nullopt;
+        if (!holding)
+            co_return address;
+        co_await Held{this};
+        co_return address;
+    }
+    // Lets the held lookup at `index` (0 = the oldest) finish; false when there is none.
+    bool release(qsizetype index = 0) {
+        if (index >= waiting.size())
+            return false;
+        waiting.takeAt(index).resume();
+        return true;
     }
     QHash<QString, QString> addresses;
     int lookups = 0;
     QString lastBrowserId;
+    bool holding = false;
+    QList<std::coroutine_handle<>> waiting;
+
+private:
+    struct Held {
+        FakeBrowserTabs* tabs;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> lookup) { tabs->waiting << lookup; }
+        void await_resume() const noexcept {}
+    };
 };
 
 class FakeFullscreenWatch : public FullscreenWatch {

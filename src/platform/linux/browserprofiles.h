@@ -18,6 +18,8 @@ public:
 
     // The session files that may describe the window of `browserId` owned by `pid`.
     static QStringList sessionFiles(const QString& browserId, qint64 pid);
+    // The History databases of the same profiles (Chromium family only).
+    static QStringList historyFiles(const QString& browserId, qint64 pid);
     // The folders holding the profiles (Firefox) or the user-data folders (Chromium family).
     static QStringList roots(const QString& browserId);
     // The pid a lock symlink names, or 0.

@@ -8,4 +8,5 @@ struct FrontWindow {
     QString appId; // as in RunningApplication::bundleId
     QString title;
     qint64 pid = 0;
+    friend bool operator==(const FrontWindow&, const FrontWindow&) = default;
 };

@@ -3,32 +3,19 @@
 
 #include <QFileInfo>
 
-#include <chrono>
-#include <memory>
-
-SessionCache::SessionCache() {
-    m_pool.setMaxThreadCount(1);
-}
-
-SessionCache::Tabs SessionCache::tabs(const QString& path, const Parser& parser,
-                                      QDeadlineTimer deadline) {
+SessionCache::Tabs SessionCache::tabs(const QString& path, const Parser& parser) {
     const QFileInfo info(path);
     if (!info.exists()) {
         m_entries.remove(path);
         return std::nullopt;
     }
     const Version now{info.lastModified(), info.size()};
-    Entry& entry = m_entries[path];
-    if (!entry.pending && !(entry.parsed == now)) {
-        auto promise = std::make_shared<std::promise<Tabs>>();
-        entry.pending = promise->get_future().share();
-        entry.parsed = now;
-        m_pool.start([promise, parser, path] { promise->set_value(parser(path)); });
-    }
-    if (entry.pending && entry.pending->wait_for(std::chrono::milliseconds(
-                             deadline.remainingTime())) == std::future_status::ready) {
-        entry.last = entry.pending->get();
-        entry.pending.reset();
-    }
-    return entry.last;
+    const auto it = m_entries.constFind(path);
+    if (it != m_entries.cend() && it->parsed == now)
+        return it->tabs;
+    // Stamped with the version seen before reading: a write meanwhile makes the next lookup
+    // read the file again.
+    Tabs parsed = parser(path);
+    m_entries.insert(path, Entry{now, parsed});
+    return parsed;
 }

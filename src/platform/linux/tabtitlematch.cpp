@@ -51,6 +51,19 @@ bool TabTitleMatch::isPrivateWindow(const QString& windowTitle) {
     return hasPrivateMarker(QStringView(windowTitle).mid(cut));
 }
 
+std::optional<qsizetype> TabTitleMatch::matchLength(const QString& normalizedWindowTitle,
+                                                    const QString& pageTitle) {
+    const QString title = normalize(pageTitle);
+    if (title.isEmpty())
+        return std::nullopt;
+    const QStringView rest = QStringView(normalizedWindowTitle).mid(title.size());
+    if (normalizedWindowTitle == title ||
+        (normalizedWindowTitle.startsWith(title) &&
+         (rest.startsWith(dashSeparator) || rest.startsWith(emDashSeparator))))
+        return title.size();
+    return std::nullopt;
+}
+
 std::optional<QString> TabTitleMatch::address(const QString& windowTitle,
                                               const QList<SessionTab>& tabs) {
     if (isPrivateWindow(windowTitle))
@@ -59,18 +72,12 @@ std::optional<QString> TabTitleMatch::address(const QString& windowTitle,
     QList<const SessionTab*> matches;
     qsizetype longest = 0;
     for (const SessionTab& tab : tabs) {
-        const QString title = normalize(tab.title);
-        if (title.isEmpty() || title.size() < longest)
+        const auto length = matchLength(window, tab.title);
+        if (!length || *length < longest)
             continue;
-        const bool match = window == title ||
-                           (window.startsWith(title) &&
-                            (QStringView(window).mid(title.size()).startsWith(dashSeparator) ||
-                             QStringView(window).mid(title.size()).startsWith(emDashSeparator)));
-        if (!match)
-            continue;
-        if (title.size() > longest)
+        if (*length > longest)
             matches.clear();
-        longest = title.size();
+        longest = *length;
         matches << &tab;
     }
     // What follows the page title is the browser's: product, profile, private marker.

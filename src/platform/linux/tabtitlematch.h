@@ -23,4 +23,8 @@ public:
     static bool isPrivateWindow(const QString& windowTitle);
     // Whitespace collapsed and a leading "(<digits>) " dropped.
     static QString normalize(const QString& title);
+    // The length of the normalized page title when a window of that (normalized) title shows
+    // the page, else none.
+    static std::optional<qsizetype> matchLength(const QString& normalizedWindowTitle,
+                                                const QString& pageTitle);
 };
