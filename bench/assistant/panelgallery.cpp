@@ -54,14 +54,15 @@ int main(int argc, char** argv) {
     MemoryStore memory(folder.path(), clock);
     ScreenPerception perception(clock, settings, workspace, capture, backend, memory);
     Rituals rituals(clock, settings, backend, memory);
-    LocalActionRunner runner(std::make_shared<NoPermissions>(), std::make_shared<NoDesktop>(),
-                             &clock);
+    NoPermissions permissions;
+    NoDesktop desktop;
+    LocalActionRunner runner(permissions, desktop, clock);
     LocalIdentity identity(settings);
     const NibbetPanelView::Services services{
         perception, rituals,
         memory,     runner,
         identity,   clock,
-        workspace,  [&clock] { return std::make_shared<RuleBasedAssistantRuntime>(&clock); }};
+        workspace,  [&clock] { return std::make_shared<RuleBasedAssistantRuntime>(clock); }};
 
     auto shoot = [&](const QString& name, const std::function<void(NibbetPanelView&)>& setUp) {
         NibbetPanelView panel(std::nullopt, services, [] {});

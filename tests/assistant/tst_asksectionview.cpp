@@ -33,9 +33,9 @@ struct Fixture {
     MemorySettings settings;
     LocalIdentity identity{settings};
     MemoryStore memory{folder.path(), clock};
-    std::shared_ptr<FakePermissions> permissions = std::make_shared<FakePermissions>();
-    std::shared_ptr<FakeExecutor> executor = std::make_shared<FakeExecutor>();
-    LocalActionRunner runner{permissions, executor, &clock};
+    FakePermissions permissions;
+    FakeExecutor executor;
+    LocalActionRunner runner{permissions, executor, clock};
     std::shared_ptr<ScriptedPlanner> scripted = std::make_shared<ScriptedPlanner>();
 
     std::unique_ptr<AskSectionView> section(std::shared_ptr<AssistantPlanning> planner,
@@ -44,7 +44,7 @@ struct Fixture {
                                                 runner, memory, identity, clock);
     }
     std::unique_ptr<AskSectionView> ruleBased() {
-        return section(std::make_shared<RuleBasedAssistantRuntime>(&clock));
+        return section(std::make_shared<RuleBasedAssistantRuntime>(clock));
     }
     QStringList notes() const {
         QStringList lines;
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(view->primaryButton()->isVisible() && view->dryRunButton()->isVisible() &&
                 view->cancelButton()->isVisible());
         // Planning only proposes.
-        QVERIFY(f.executor->opened.isEmpty());
+        QVERIFY(f.executor.opened.isEmpty());
     }
 
     void runningThePendingCard_data() {
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QFETCH(bool, cardStays);
         Fixture f;
         if (installed)
-            f.executor->byName.insert(QStringLiteral("Safari"), QStringLiteral("/apps/Safari"));
+            f.executor.byName.insert(QStringLiteral("Safari"), QStringLiteral("/apps/Safari"));
         auto view = f.ruleBased();
         view->show();
         ask(*view, QStringLiteral("open Safari"));
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QTest::mouseClick(dryRun ? view->dryRunButton() : view->primaryButton(), Qt::LeftButton);
         QTRY_VERIFY(!view->running());
         QCOMPARE(view->transcript().mid(before), lines);
-        QCOMPARE(f.executor->opened, opened);
+        QCOMPARE(f.executor.opened, opened);
         QCOMPARE(f.notes(), notes);
         QCOMPARE(view->hasPendingCard(), cardStays);
         if (cardStays) {
@@ -195,7 +195,7 @@ private Q_SLOTS:
                  QStringList({"Nibbet: You were coding.", AskSectionView::remoteLine,
                               "Nibbet: Which one?"}));
         QVERIFY(!view->hasPendingCard());
-        QVERIFY(f.executor->opened.isEmpty());
+        QVERIFY(f.executor.opened.isEmpty());
         const NibbetAssistantRequest& sent = f.scripted->requests.value(0);
         QCOMPARE(sent.text, QStringLiteral("what was I doing?"));
         QCOMPARE(sent.userId, f.identity.stable(LocalIdentity::userKey));
@@ -244,11 +244,11 @@ private Q_SLOTS:
         auto view = f.section(f.scripted);
         view->show();
         ask(*view, QStringLiteral("do it"));
-        QVERIFY(f.executor->opened.isEmpty());
+        QVERIFY(f.executor.opened.isEmpty());
         view->runPending(false);
         QTRY_VERIFY(!view->running());
         QVERIFY2(view->transcript().contains(error), qPrintable(view->transcript().join('\n')));
-        QVERIFY(f.executor->opened.isEmpty());
+        QVERIFY(f.executor.opened.isEmpty());
     }
 
     void prefillIsSubmittedOnce() {

@@ -34,9 +34,9 @@ struct Fixture {
     MemoryStore memory{folder.path(), clock};
     ScreenPerception perception{clock, settings, workspace, capture, backend, memory};
     Rituals rituals{clock, settings, backend, memory};
-    std::shared_ptr<FakePermissions> permissions = std::make_shared<FakePermissions>();
-    std::shared_ptr<FakeExecutor> executor = std::make_shared<FakeExecutor>();
-    LocalActionRunner runner{permissions, executor, &clock};
+    FakePermissions permissions;
+    FakeExecutor executor;
+    LocalActionRunner runner{permissions, executor, clock};
     LocalIdentity identity{settings};
 
     void remember(int count) {
@@ -51,7 +51,7 @@ struct Fixture {
                 memory,     runner,
                 identity,   clock,
                 workspace,  [this] {
-                    return std::make_shared<RuleBasedAssistantRuntime>(&clock); }};
+                    return std::make_shared<RuleBasedAssistantRuntime>(clock); }};
     }
 };
 
