@@ -21,9 +21,10 @@ constexpr double checkInSeconds = 16;
 } // namespace
 
 AppDelegate::AppDelegate(const Platform& platform, Characters& characters, Sprites& sprites,
-                         MemoryStore& memory, const BackendSettings& backend, AppOptions options,
-                         PanelFactory panelFactory, AddCharacterFactory addCharacterFactory,
-                         QString instanceLockPath, QObject* parent)
+                         MemoryStore& memory, const BackendSettings& backend,
+                         LocalActionRunner& runner, AppOptions options, PanelFactory panelFactory,
+                         AddCharacterFactory addCharacterFactory, QString instanceLockPath,
+                         QObject* parent)
     : QObject(parent)
     , m_platform(platform)
     , m_characters(characters)
@@ -37,6 +38,8 @@ AppDelegate::AppDelegate(const Platform& platform, Characters& characters, Sprit
                                                       platform.workspace, platform.screenCapture,
                                                       backend, memory))
     , m_rituals(std::make_unique<Rituals>(platform.scheduler, platform.settings, backend, memory))
+    , m_runner(runner)
+    , m_identity(platform.settings)
     , m_state(std::make_unique<PetState>(
           characters.currentId(), true, platform.scheduler, platform.random, platform.workspace,
           platform.idle, platform.browserTabs, characters, sprites,
@@ -60,8 +63,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::setUpHooks() {
     QPointer<AppDelegate> controller(this);
     m_perception->onNudge = [controller](const Nudge& nudge) {
-        if (controller)
-            controller->m_state->showBubble(nudge.text, nudgeSeconds);
+        if (!controller)
+            return;
+        controller->m_state->showBubble(nudge.text, nudgeSeconds);
+        if (nudge.utterance)
+            controller->showNibbetPanel(nudge.utterance);
     };
     m_rituals->onMessage = [controller](const QString& message) {
         if (controller)
@@ -72,6 +78,49 @@ void AppDelegate::setUpHooks() {
 std::unique_ptr<LLMAssistantRuntime> AppDelegate::makePlanner() const {
     return std::make_unique<LLMAssistantRuntime>(m_platform.scheduler, m_backend,
                                                  LLMAssistantRuntime::memoryDigest(m_memory));
+}
+
+void AppDelegate::showNibbetPanel(const std::optional<QString>& prefill) {
+    // A request needs a fresh conversation; without one the open panel is only raised.
+    if (prefill && m_nibbetWindow)
+        closeNibbetPanel();
+    if (!m_nibbetWindow) {
+        const NibbetPanelView::Services services{
+            *m_perception,
+            *m_rituals,
+            m_memory,
+            m_runner,
+            m_identity,
+            m_platform.scheduler,
+            m_platform.workspace,
+            [this]() -> std::shared_ptr<AssistantPlanning> { return makePlanner(); }};
+        const QPointer<AppDelegate> self(this);
+        m_nibbetWindow = new NibbetPanelView(prefill, services, [self] {
+            if (self)
+                self->closeNibbetPanel();
+        });
+        // An ordinary window with a title and a close button, in the taskbar while open.
+        m_nibbetWindow->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowCloseButtonHint);
+        TAMSEL_TRACE() << "NibbetPanel.open";
+        m_nibbetWindow->show();
+        if (const QScreen* screen = m_nibbetWindow->screen())
+            m_nibbetWindow->move(screen->availableGeometry().center() -
+                                 m_nibbetWindow->rect().center());
+    }
+    m_nibbetWindow->show();
+    m_nibbetWindow->raise();
+    m_nibbetWindow->activateWindow();
+}
+
+void AppDelegate::closeNibbetPanel() {
+    if (!m_nibbetWindow)
+        return;
+    NibbetPanelView* window = m_nibbetWindow;
+    m_nibbetWindow = nullptr;
+    window->hide();
+    window->deleteLater();
+    TAMSEL_TRACE() << "NibbetPanel.closed";
 }
 
 void AppDelegate::showAddCharacter() {

@@ -3,6 +3,8 @@
 
 #include "app/appoptions.h"
 #include "assistant/llmassistantruntime.h"
+#include "assistant/localidentity.h"
+#include "assistant/nibbetpanelview.h"
 #include "characters/addcharacterview.h"
 #include "memory/rituals.h"
 #include "memory/screenperception.h"
@@ -21,6 +23,7 @@
 #include <memory>
 
 class BackendSettings;
+class LocalActionRunner;
 class Characters;
 class MemoryStore;
 class Sprites;
@@ -37,8 +40,9 @@ public:
                                                                 AddCharacterView::CloseCallback)>;
 
     AppDelegate(const Platform& platform, Characters& characters, Sprites& sprites,
-                MemoryStore& memory, const BackendSettings& backend, AppOptions options,
-                PanelFactory panelFactory, AddCharacterFactory addCharacterFactory,
+                MemoryStore& memory, const BackendSettings& backend, LocalActionRunner& runner,
+                AppOptions options, PanelFactory panelFactory,
+                AddCharacterFactory addCharacterFactory,
                 QString instanceLockPath = InstanceLock::defaultPath(), QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -64,6 +68,11 @@ public:
     void setUpHooks();
     // A backend planner for an ask section, on the diary and the backend of this run.
     std::unique_ptr<LLMAssistantRuntime> makePlanner() const;
+    // Opens the assistant panel: a fresh one when a request comes with it, else the open one
+    // brought to the front.
+    void showNibbetPanel(const std::optional<QString>& prefill = std::nullopt);
+    void closeNibbetPanel();
+    NibbetPanelView* nibbetWindow() const { return m_nibbetWindow; }
 
     ScreenPerception& perception() { return *m_perception; }
     Rituals& rituals() { return *m_rituals; }
@@ -105,6 +114,9 @@ private:
     InstanceLock m_instanceLock;
     std::unique_ptr<ScreenPerception> m_perception;
     std::unique_ptr<Rituals> m_rituals;
+    LocalActionRunner& m_runner;
+    LocalIdentity m_identity;
+    QPointer<NibbetPanelView> m_nibbetWindow;
     std::unique_ptr<PetState> m_state;
     std::unique_ptr<PetWindow> m_petPanel;
     bool m_dragging = false;

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     CompositionRoot root;
     AppDelegate delegate(
         root.platform(), root.characters(), root.sprites(), root.memoryStore(),
-        root.backendSettings(),
+        root.backendSettings(), root.localActionRunner(),
         AppOptions::fromEnvironment(QProcessEnvironment::systemEnvironment()),
         [&root](AppDelegate& d) { return root.makePetPanel(d); },
         [&root](AddCharacterView::DoneCallback onDone, AddCharacterView::CloseCallback onClose) {

@@ -194,7 +194,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.make().applicationDidFinishLaunching());
         AppDelegate second(
-            f.fake.platform(), f.characters, f.sprites, f.memory, f.backend, f.options,
+            f.fake.platform(), f.characters, f.sprites, f.memory, f.backend, f.runner, f.options,
             [](AppDelegate&) -> std::unique_ptr<PetWindow> {
                 QTest::qFail("the second copy built a panel", __FILE__, __LINE__);
                 return std::make_unique<FakePetWindow>();
@@ -211,7 +211,7 @@ private Q_SLOTS:
         other.options.singleInstance = false;
         AppDelegate second(
             other.fake.platform(), other.characters, other.sprites, other.memory, other.backend,
-            other.options,
+            other.runner, other.options,
             [&other](AppDelegate&) -> std::unique_ptr<PetWindow> {
                 auto w = std::make_unique<FakePetWindow>();
                 other.window = w.get();

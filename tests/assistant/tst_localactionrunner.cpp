@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "assistant/localactionrunner.h"
+#include "fakelocalactions.h"
 #include "platform/fake/manualscheduler.h"
 
 #include <QCoro/QCoroTask>
@@ -9,39 +10,6 @@
 namespace {
 const QUuid commandId = QUuid::fromString(QStringLiteral("11111111-2222-4333-8444-555555555555"));
 const QUuid otherId = QUuid::fromString(QStringLiteral("99999999-2222-4333-8444-555555555555"));
-
-class FakePermissions : public LocalPermissionChecking {
-public:
-    bool isGranted(const QString& permission) override {
-        asked.append(permission);
-        return granted.contains(permission);
-    }
-    QSet<QString> granted;
-    QStringList asked;
-};
-
-class FakeExecutor : public LocalActionExecuting {
-public:
-    bool openURL(const QUrl& url) override {
-        opened.append(url.toString(QUrl::FullyEncoded));
-        return opens;
-    }
-    std::optional<QString> applicationForBundleIdentifier(const QString& bundleId) override {
-        lookups.append(QStringLiteral("id:") + bundleId);
-        return byId.contains(bundleId) ? std::optional(byId.value(bundleId)) : std::nullopt;
-    }
-    std::optional<QString> applicationNamed(const QString& name) override {
-        lookups.append(QStringLiteral("name:") + name);
-        return byName.contains(name) ? std::optional(byName.value(name)) : std::nullopt;
-    }
-    void openApplication(const QString& location) override { opened.append(location); }
-
-    bool opens = true;
-    QHash<QString, QString> byId;
-    QHash<QString, QString> byName;
-    QStringList opened;
-    QStringList lookups;
-};
 
 using Arguments = NibbetJSONValue::Object;
 

@@ -3,7 +3,7 @@
 
 AppDelegate& FakeApp::make() {
     delegate = std::make_unique<AppDelegate>(
-        fake.platform(), characters, sprites, memory, backend, options,
+        fake.platform(), characters, sprites, memory, backend, runner, options,
         [this](AppDelegate&) {
             auto w = std::make_unique<FakePetWindow>();
             window = w.get();

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "app/appdelegate.h"
+#include "assistant/localactionrunner.h"
 #include "backend/backendsettings.h"
 #include "characters/characters.h"
+#include "fakelocalactions.h"
 #include "memory/memorystore.h"
 #include "pet/sprites.h"
 #include "platform/fake/fakeplatform.h"
@@ -25,6 +27,9 @@ struct FakeApp {
     QTemporaryDir dir;
     MemoryStore memory{dir.path(), fake.scheduler};
     BackendSettings backend; // none configured unless a test points it somewhere
+    FakePermissions permissions;
+    FakeExecutor executor;
+    LocalActionRunner runner{permissions, executor, fake.scheduler};
     FakePetWindow* window = nullptr;
     AppDelegate::AddCharacterFactory addCharacter; // none unless a test sets one
     std::unique_ptr<AppDelegate> delegate;

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// Renders the assistant panel to PNG files: empty, with memories and a pending card, and
+// with perception on but refused. Usage: panelgallery DIR
+#include "assistant/asksectionview.h"
+#include "assistant/localactionrunner.h"
+#include "assistant/localidentity.h"
+#include "assistant/nibbetpanelview.h"
+#include "assistant/rulebasedassistantruntime.h"
+#include "backend/backendsettings.h"
+#include "memory/memorysectionview.h"
+#include "memory/memorystore.h"
+#include "memory/rituals.h"
+#include "memory/screenperception.h"
+#include "platform/fake/fakeplatform.h"
+#include "platform/fake/fakescreencapture.h"
+#include "platform/fake/manualscheduler.h"
+#include "platform/fake/memorysettings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+class NoPermissions : public LocalPermissionChecking {
+public:
+    bool isGranted(const QString&) override { return false; }
+};
+
+class NoDesktop : public LocalActionExecuting {
+public:
+    bool openURL(const QUrl&) override { return false; }
+    std::optional<QString> applicationForBundleIdentifier(const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> applicationNamed(const QString& name) override { return name; }
+    void openApplication(const QString&) override {}
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(out);
+    QTemporaryDir folder;
+    ManualScheduler clock;
+    MemorySettings settings;
+    FakeWorkspace workspace;
+    workspace.front = RunningApplication{QStringLiteral("code"), QStringLiteral("Code"), 1};
+    FakeScreenCapture capture;
+    BackendSettings backend;
+    MemoryStore memory(folder.path(), clock);
+    ScreenPerception perception(clock, settings, workspace, capture, backend, memory);
+    Rituals rituals(clock, settings, backend, memory);
+    NoPermissions permissions;
+    NoDesktop desktop;
+    LocalActionRunner runner(permissions, desktop, clock);
+    LocalIdentity identity(settings);
+    const NibbetPanelView::Services services{
+        perception, rituals,
+        memory,     runner,
+        identity,   clock,
+        workspace,  [&clock] { return std::make_shared<RuleBasedAssistantRuntime>(clock); }};
+
+    auto shoot = [&](const QString& name, const std::function<void(NibbetPanelView&)>& setUp) {
+        NibbetPanelView panel(std::nullopt, services, [] {});
+        panel.show();
+        setUp(panel);
+        QApplication::processEvents();
+        panel.grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
+    };
+
+    shoot(QStringLiteral("panel-empty"), [](NibbetPanelView&) {});
+    for (const char* note : {"Reading the release notes in Firefox", "Editing tamsel's README",
+                             "You asked: open Firefox"}) {
+        memory.record(QStringLiteral("observation"), QStringLiteral("Code"),
+                      QString::fromUtf8(note));
+        clock.advance(600);
+    }
+    shoot(QStringLiteral("panel-card"), [](NibbetPanelView& panel) {
+        panel.askSection()->setPrompt(QStringLiteral("open Firefox"));
+        panel.askSection()->plan();
+        QApplication::processEvents();
+    });
+    capture.granted = false;
+    perception.addExclusion(QStringLiteral("Slack"));
+    perception.setEnabled(true);
+    shoot(QStringLiteral("panel-perception"), [](NibbetPanelView& panel) {
+        panel.memorySection()->exclusionField()->setText(QStringLiteral("spot"));
+    });
+    return 0;
+}

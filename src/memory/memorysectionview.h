@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+class MemoryStore;
+class ScreenPerception;
+class SwitchButton;
+class Workspace;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+// What Nibbet watches and remembers, and the user's controls over it: the Remember-my-day
+// switch, what is being watched right now, the newest memories with a button that forgets
+// them all, and the applications that are never watched.
+class MemorySectionView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int shownMemories = 8;
+
+    MemorySectionView(ScreenPerception& perception, MemoryStore& memory, Workspace& workspace,
+                      QWidget* parent = nullptr);
+
+    std::optional<QString> forgetState() const { return m_forgetState; }
+    // Forgets every memory and says how many were forgotten.
+    void forgetEverything();
+    // Adds the typed word to the never-watch list and empties the field.
+    void addTypedExclusion();
+
+    // The controls, for tests and the panel's tab order.
+    SwitchButton* perceptionSwitch() const { return m_switch; }
+    QPushButton* forgetButton() const { return m_forgetButton; }
+    QLineEdit* exclusionField() const { return m_exclusionField; }
+    QPushButton* addButton() const { return m_addButton; }
+    QPushButton* excludeFrontButton() const { return m_excludeFront; }
+
+private:
+    void buildLayout();
+    void updatePerception();
+    void updateMemories();
+    void updateExclusions();
+    void updateFrontApplication();
+
+    ScreenPerception& m_perception;
+    MemoryStore& m_memory;
+    Workspace& m_workspace;
+    std::optional<QString> m_forgetState;
+    std::optional<QString> m_frontName;
+
+    SwitchButton* m_switch = nullptr;
+    QLabel* m_switchCaption = nullptr;
+    QWidget* m_warning = nullptr;
+    QWidget* m_rightNow = nullptr;
+    QLabel* m_watching = nullptr;
+    QLabel* m_observation = nullptr;
+    QVBoxLayout* m_memoryRows = nullptr;
+    QPushButton* m_forgetButton = nullptr;
+    QLabel* m_forgetLabel = nullptr;
+    QVBoxLayout* m_exclusionRows = nullptr;
+    QLineEdit* m_exclusionField = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_excludeFront = nullptr;
+};

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "assistant/localactionexecuting.h"
+#include "assistant/localpermissionchecking.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+// Permissions granted by name; records every question.
+class FakePermissions : public LocalPermissionChecking {
+public:
+    bool isGranted(const QString& permission) override {
+        asked.append(permission);
+        return granted.contains(permission);
+    }
+    QSet<QString> granted;
+    QStringList asked;
+};
+
+// A desktop that only records what it was asked to open.
+class FakeExecutor : public LocalActionExecuting {
+public:
+    bool openURL(const QUrl& url) override {
+        opened.append(url.toString(QUrl::FullyEncoded));
+        return opens;
+    }
+    std::optional<QString> applicationForBundleIdentifier(const QString& bundleId) override {
+        lookups.append(QStringLiteral("id:") + bundleId);
+        return byId.contains(bundleId) ? std::optional(byId.value(bundleId)) : std::nullopt;
+    }
+    std::optional<QString> applicationNamed(const QString& name) override {
+        lookups.append(QStringLiteral("name:") + name);
+        return byName.contains(name) ? std::optional(byName.value(name)) : std::nullopt;
+    }
+    void openApplication(const QString& location) override { opened.append(location); }
+
+    bool opens = true;
+    QHash<QString, QString> byId;
+    QHash<QString, QString> byName;
+    QStringList opened;
+    QStringList lookups;
+};
