@@ -18,8 +18,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QWindow>
+
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <cstdio>
 
 namespace {
 
@@ -71,6 +75,18 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         panel.grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
     };
+
+    // How long a panel takes from the command to its first picture on screen.
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer clockOnTheWall;
+        clockOnTheWall.start();
+        NibbetPanelView panel(std::nullopt, services, [] {});
+        panel.show();
+        while (!panel.windowHandle() || !panel.windowHandle()->isExposed())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QApplication::processEvents();
+        std::printf("panel shown and painted after %.1f ms\n", clockOnTheWall.nsecsElapsed() / 1e6);
+    }
 
     shoot(QStringLiteral("panel-empty"), [](NibbetPanelView&) {});
     for (const char* note : {"Reading the release notes in Firefox", "Editing tamsel's README",

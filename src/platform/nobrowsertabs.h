@@ -6,5 +6,7 @@
 // Where no browser can be asked: no front-tab address is ever known.
 class NoBrowserTabs : public BrowserTabs {
 public:
-    std::optional<QString> frontTabAddress(const QString&) override { return std::nullopt; }
+    QCoro::Task<std::optional<QString>> frontTabAddress(QString) override {
+        co_return std::nullopt;
+    }
 };

@@ -34,7 +34,6 @@ private Q_SLOTS:
         beneath.show();
         QVERIFY(QTest::qWaitForWindowExposed(&beneath));
         Target panel;
-        X11PetWindow::preparePanel(&panel);
         panel.setGeometry(400, 400, 130, 92);
         X11PetWindow pet(&panel);
         pet.orderFrontRegardless();

@@ -4,6 +4,7 @@
 #include "backend/backend.h"
 #include "backend/backendclient.h"
 #include "backend/backendsettings.h"
+#include "platform/timerscheduler.h"
 #include "server/backendserver.h"
 #include "testbackend.h"
 #include "testsupport.h"
@@ -149,6 +150,8 @@ class TestBackendServer : public QObject {
 private:
     std::unique_ptr<TestBackend> m_upstream;
     std::unique_ptr<RunningServer> m_server;
+    BackendSettings m_settings;
+    TimerScheduler m_scheduler;
     std::unique_ptr<BackendClient> m_client;
 
     ServerConfig config() const {
@@ -170,7 +173,7 @@ private:
     void start(const ServerConfig& c) {
         m_server = std::make_unique<RunningServer>(c);
         QVERIFY(m_server->isRunning());
-        BackendSettings::install(BackendSettings(m_server->baseUrl(), key, secret));
+        m_settings = BackendSettings(m_server->baseUrl(), key, secret);
     }
 
     BackendReply post(const QString& function, const QJsonObject& body) {
@@ -179,7 +182,7 @@ private:
 
     BackendReply send(const QString& function, const QByteArray& body,
                       const QByteArray& method = "POST") {
-        BackendRequest request = Backend::request(endpointNamed(function));
+        BackendRequest request = Backend(m_settings).request(endpointNamed(function));
         request.method = method;
         request.body = body;
         return QCoro::waitFor(m_client->send(request));
@@ -191,7 +194,7 @@ private:
 
 private Q_SLOTS:
     void init() {
-        m_client = std::make_unique<BackendClient>(60);
+        m_client = std::make_unique<BackendClient>(m_settings, m_scheduler, 60);
         m_upstream = std::make_unique<TestBackend>();
         QVERIFY(m_upstream->isListening());
         start(config());
@@ -505,8 +508,8 @@ private Q_SLOTS:
         start(c);
         m_upstream->respond(answerWith(completion({{"message", "slow hello"}}), 200, 0.5));
 
-        BackendClient other(60);
-        BackendRequest first = Backend::request(BackendEndpoint::ritual());
+        BackendClient other(m_settings, m_scheduler, 60);
+        BackendRequest first = Backend(m_settings).request(BackendEndpoint::ritual());
         first.body = QJsonDocument(ritualRequest()).toJson();
         auto slow = m_client->send(first);
         QTRY_COMPARE(m_upstream->requests().size(), 1);
@@ -540,7 +543,7 @@ private Q_SLOTS:
     void theLogHasOneLinePerRequestAndNoContent() {
         m_upstream->respond(answerWith(completion(openAppPlan)));
         QCOMPARE(post("assistant-plan", planRequest()).status, 200);
-        BackendRequest wrong = Backend::request(BackendEndpoint::ritual());
+        BackendRequest wrong = Backend(m_settings).request(BackendEndpoint::ritual());
         wrong.headers = {{"apikey", "guess"}, {"x-quib-secret", "guess"}};
         wrong.body = QJsonDocument(ritualRequest()).toJson();
         QCOMPARE(QCoro::waitFor(m_client->send(wrong)).status, 401);

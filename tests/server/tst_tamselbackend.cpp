@@ -4,6 +4,7 @@
 #include "backend/backend.h"
 #include "backend/backendclient.h"
 #include "backend/backendsettings.h"
+#include "platform/timerscheduler.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -123,10 +124,11 @@ private Q_SLOTS:
         QVERIFY(startServer(process, {"--config", config}, environmentWith({}), &log));
         QVERIFY(!log.contains("others may read it"));
 
-        BackendSettings::install(
-            BackendSettings(QStringLiteral("http://127.0.0.1:%1").arg(port), key, secret));
-        BackendClient client(30);
-        BackendRequest request = Backend::request(BackendEndpoint::ritual());
+        const BackendSettings settings(QStringLiteral("http://127.0.0.1:%1").arg(port), key,
+                                       secret);
+        TimerScheduler scheduler;
+        BackendClient client(settings, scheduler, 30);
+        BackendRequest request = Backend(settings).request(BackendEndpoint::ritual());
         request.body = R"({"kind": "evening", "hour": 19, "memory": []})";
         const BackendReply reply = QCoro::waitFor(client.send(request));
         // Without a model the function says what is missing.
