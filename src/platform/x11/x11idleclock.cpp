@@ -2,6 +2,7 @@
 #include "platform/x11/x11idleclock.h"
 
 #include <QGuiApplication>
+#include <QtGlobal>
 
 #include <cstdlib>
 
@@ -12,6 +13,14 @@ std::unique_ptr<X11IdleClock> X11IdleClock::create() {
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return nullptr;
+    // XWayland and some X servers lack the extension; a request to it would make the server
+    // close the connection that Qt shares with us.
+    const xcb_query_extension_reply_t* extension =
+        xcb_get_extension_data(connection, &xcb_screensaver_id);
+    if (!extension || !extension->present) {
+        qWarning("Tamsel: the X server has no MIT-SCREEN-SAVER extension; idle time is unknown");
+        return nullptr;
+    }
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     return std::make_unique<X11IdleClock>(connection, screen->root);
 }

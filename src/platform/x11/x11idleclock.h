@@ -12,7 +12,8 @@
 // active (0 s).
 class X11IdleClock : public IdleClock {
 public:
-    // On QGuiApplication's X11 connection; none when the application does not run on xcb.
+    // On QGuiApplication's X11 connection; none when the application does not run on xcb or
+    // the server lacks the extension.
     static std::unique_ptr<X11IdleClock> create();
     X11IdleClock(xcb_connection_t* connection, xcb_window_t root);
 

@@ -68,6 +68,8 @@ bool X11Pointer::connectToServer() {
     }
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(m_connection, &xcb_input_id);
     if (!ext || !ext->present) {
+        qWarning(
+            "Tamsel: the X server has no XInputExtension; the pet does not follow the pointer");
         m_broken = true;
         return false;
     }
@@ -79,6 +81,7 @@ bool X11Pointer::connectToServer() {
                                     (version->major_version == 2 && version->minor_version >= 1));
     std::free(version);
     if (!recent) {
+        qWarning("Tamsel: the X server has no XInput 2.1; the pet does not follow the pointer");
         m_broken = true;
         return false;
     }
