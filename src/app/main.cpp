@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamsel"));
-    QApplication::setDesktopFileName(QStringLiteral("tamsel"));
+    QApplication::setDesktopFileName(QStringLiteral("org.tamsel.Tamsel"));
     // Only the pet shows; closing an ordinary window must not end the run.
     QApplication::setQuitOnLastWindowClosed(false);
 
