@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "app/appdelegate.h"
 
+#include "app/alerts.h"
+#include "app/menuitems.h"
+#include "app/petcontrolmenu.h"
+#include "app/statusmenu.h"
+#include "app/updatechecker.h"
 #include "characters/characters.h"
+#include "memory/memorystore.h"
+#include "platform/launchatlogin.h"
+#include "platform/lifecycle.h"
 #include "platform/pointer.h"
 #include "platform/pointstring.h"
 #include "platform/scheduler.h"
@@ -9,11 +17,14 @@
 #include "platform/settingsstore.h"
 #include "platform/trace.h"
 
-AppDelegate::AppDelegate(const Platform& platform, Characters& characters,
+#include <QMenu>
+
+AppDelegate::AppDelegate(const Platform& platform, Characters& characters, ShellServices shell,
                          PanelFactory panelFactory, QString instanceLockPath, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
     , m_characters(characters)
+    , m_shell(std::move(shell))
     , m_panelFactory(std::move(panelFactory))
     , m_instanceLock(std::move(instanceLockPath))
     , m_state(std::make_unique<PetState>(characters.currentId(), true, platform)) {}
@@ -24,10 +35,19 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // One copy per user; QUIB_INSTANCE lets a second one run.
     if (!qEnvironmentVariableIsSet("QUIB_INSTANCE") && !m_instanceLock.tryAcquire())
         return false;
+    installMainMenu();
+    m_statusItem = std::make_unique<StatusItem>([this](QMenu& menu) { showContextMenu(menu); });
+    m_statusItem->onLeftClick = [self = QPointer(this)] {
+        if (self)
+            self->showNibbetPanel(std::nullopt);
+    };
     setupPetPanel();
     m_state->start();
     connect(&m_characters, &Characters::quibCharacterChanged, m_state.get(),
             &PetState::refreshCharacter);
+    // The add-character window a second after launch, for working on it.
+    if (qEnvironmentVariableIsSet("QUIB_ADDCHAR"))
+        m_platform.scheduler->afterGuarded(this, 1.0, [this] { showAddCharacter(); });
     return true;
 }
 
@@ -44,7 +64,7 @@ void AppDelegate::setupPetPanel() {
 void AppDelegate::setUpMovement() {
     m_roamer = std::make_unique<Roamer>(*m_petPanel, *m_state, m_platform);
     // Calm until the user switches roaming on.
-    m_roamer->setCalmMode(!m_platform.settings->value(roamKey).toBool());
+    m_roamer->setCalmMode(!m_platform.settings->boolValue(roamKey));
     m_roamer->scheduleNextMove();
 
     m_reactor = std::make_unique<CursorReactor>(
@@ -73,7 +93,7 @@ void AppDelegate::cursorModeChanged() {
     if (m_state->cursorMode() == CursorMode::chipkoo)
         m_roamer->setCalmMode(true);
     else
-        m_roamer->setCalmMode(!m_platform.settings->value(roamKey).toBool());
+        m_roamer->setCalmMode(!m_platform.settings->boolValue(roamKey));
 }
 
 void AppDelegate::positionPet(QSizeF size) {
@@ -143,6 +163,7 @@ void AppDelegate::endDragPet() {
 
 void AppDelegate::toggleHidden() {
     m_state->setHidden(!m_state->isHidden());
+    TAMSEL_TRACE() << "PetState.isHidden = " << (m_state->isHidden() ? "true" : "false");
     if (m_state->isHidden()) {
         m_petPanel->orderOut();
     } else {
@@ -153,4 +174,241 @@ void AppDelegate::toggleHidden() {
 
 void AppDelegate::setOrigin(QPointF origin) {
     m_petPanel->setFrameOrigin(origin);
+}
+
+std::function<void()> AppDelegate::weakly(void (AppDelegate::*operation)()) {
+    return [self = QPointer(this), operation] {
+        if (self)
+            (self->*operation)();
+    };
+}
+
+void AppDelegate::installMainMenu() {
+    m_mainMenu = std::make_unique<MainMenu>(weakly(&AppDelegate::menuQuit));
+    m_windows = std::make_unique<AppWindows>(*m_mainMenu);
+}
+
+void AppDelegate::showContextMenu(QMenu& menu) {
+    StatusMenu::State state;
+    state.perceptionEnabled = m_shell.perceptionEnabled && m_shell.perceptionEnabled();
+    state.petHidden = m_state->isHidden();
+    state.launchAtLogin = m_shell.launchAtLogin.isEnabled();
+    StatusMenu::Actions actions;
+    actions.openNibbet = [self = QPointer(this)] {
+        if (self)
+            self->showNibbetPanel(std::nullopt);
+    };
+    actions.sayHi = weakly(&AppDelegate::menuRitualNow);
+    actions.toggleHidden = weakly(&AppDelegate::toggleHidden);
+    actions.toggleLaunchAtLogin = weakly(&AppDelegate::toggleLaunchAtLogin);
+    actions.checkForUpdates = weakly(&AppDelegate::menuCheckUpdates);
+    actions.reset = weakly(&AppDelegate::menuReset);
+    actions.quit = weakly(&AppDelegate::menuQuit);
+    StatusMenu::fill(menu, state, actions);
+}
+
+QMenu* AppDelegate::petControlMenu() {
+    PetControlMenu::State state;
+    state.petHidden = m_state->isHidden();
+    state.keepRoaming = m_platform.settings->boolValue(roamKey);
+    state.cursorMode = m_state->cursorMode();
+    for (const QString& id : m_characters.availableIds()) {
+        const auto package = m_characters.codexPackage(id);
+        state.characters.append(
+            {id, PetControlMenu::characterTitle(
+                     id, package ? std::optional(package->manifest.displayName) : std::nullopt)});
+    }
+    state.currentCharacterId = m_characters.currentId();
+
+    PetControlMenu::Actions actions;
+    actions.toggleHidden = weakly(&AppDelegate::toggleHidden);
+    actions.toggleRoaming = weakly(&AppDelegate::menuToggleRoaming);
+    actions.pickCursorMode = [self = QPointer(this)](const QVariant& item) {
+        if (self)
+            self->menuPickCursorMode(item);
+    };
+    actions.pickCharacter = [self = QPointer(this)](const QVariant& item) {
+        if (self)
+            self->menuPickCharacter(item);
+    };
+    actions.addCharacter = weakly(&AppDelegate::showAddCharacter);
+
+    auto* menu = new QMenu;
+    PetControlMenu::fill(*menu, state, actions);
+    // With no tray to click, the pet's menu is the only way to the status menu's commands.
+    if (!(m_shell.trayAvailable && m_shell.trayAvailable())) {
+        menu->addSeparator();
+        showContextMenu(*menu);
+    }
+    return menu;
+}
+
+void AppDelegate::petRightClicked(QPoint globalPosition) {
+    QMenu* menu = petControlMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    TAMSEL_TRACE() << "PetMenu.items = " << MenuItems::describe(*menu);
+    menu->popup(globalPosition);
+}
+
+void AppDelegate::menuToggleRoaming() {
+    const bool keepRoaming = m_platform.settings->boolValue(roamKey);
+    m_platform.settings->setValue(roamKey, !keepRoaming);
+    // Roaming off makes the roamer calm, whatever the cursor mode.
+    m_roamer->setCalmMode(keepRoaming);
+    TAMSEL_TRACE() << "Roamer.calm = " << (keepRoaming ? "true" : "false");
+}
+
+void AppDelegate::menuPickCursorMode(const QVariant& item) {
+    if (item.typeId() != QMetaType::QString)
+        return;
+    const auto mode = CursorModes::fromRawValue(item.toString());
+    if (mode == CursorMode::chipkoo) {
+        m_state->enterChipkoo();
+        return;
+    }
+    m_state->setCursorMode(mode.value_or(CursorMode::neutral));
+}
+
+void AppDelegate::menuPickCharacter(const QVariant& item) {
+    if (item.typeId() != QMetaType::QString)
+        return;
+    m_characters.setCurrent(item.toString());
+}
+
+void AppDelegate::menuRitualNow() {
+    TAMSEL_TRACE() << "Rituals.fireNow";
+    if (m_shell.fireRitualNow)
+        m_shell.fireRitualNow();
+}
+
+void AppDelegate::toggleLaunchAtLogin() {
+    LaunchAtLogin& login = m_shell.launchAtLogin;
+    const auto error = login.isEnabled() ? login.disable() : login.enable();
+    if (error)
+        qWarning().noquote() << QStringLiteral("Tamsel: launch-at-login toggle failed: ") + *error;
+    TAMSEL_TRACE() << "LaunchAtLogin.enabled = " << (login.isEnabled() ? "true" : "false");
+}
+
+void AppDelegate::menuCheckUpdates() {
+    checkForUpdates();
+}
+
+QCoro::Task<> AppDelegate::checkForUpdates() {
+    // One check at a time; a second click while one runs does nothing.
+    if (m_checkingUpdates)
+        co_return;
+    m_checkingUpdates = true;
+    QPointer<AppDelegate> self(this);
+    UpdateChecker& updater = m_shell.updater;
+    const UpdateChecker::Outcome outcome = co_await updater.check();
+    if (!self)
+        co_return;
+    m_checkingUpdates = false;
+    const UpdateChecker::Message message = updater.message(outcome);
+    Alerts::Alert alert;
+    alert.message = message.title;
+    alert.informativeText = message.text;
+    alert.buttons = message.offersPage
+                        ? QStringList{QStringLiteral("Open Download Page"), QStringLiteral("Later")}
+                        : QStringList{QStringLiteral("OK")};
+    alert.warning = outcome.kind == UpdateChecker::Outcome::Kind::failed;
+    if (m_shell.alerts.run(alert) == 0 && message.offersPage)
+        m_shell.alerts.openLink(outcome.feed->page);
+}
+
+void AppDelegate::menuReset() {
+    Alerts::Alert alert;
+    alert.message = QStringLiteral("Reset Tamsel?");
+    alert.informativeText = QStringLiteral(
+        "This forgets everything Nibbet remembers and all settings on this computer, and starts "
+        "you over with a brand-new pet. This can't be undone.");
+    alert.buttons = {QStringLiteral("Reset"), QStringLiteral("Cancel")};
+    alert.warning = true;
+    m_windows->setActivationPolicy(AppWindows::ActivationPolicy::regular);
+    const int answer = m_shell.alerts.run(alert);
+    if (!m_windows->anyVisible())
+        m_windows->setActivationPolicy(AppWindows::ActivationPolicy::accessory);
+    if (answer != 0)
+        return;
+    // Character folders and other files stay; the diary and every setting go.
+    m_shell.memory.clear();
+    m_platform.settings->clear();
+    TAMSEL_TRACE() << "App.reset";
+    relaunchApp();
+}
+
+void AppDelegate::relaunchApp() {
+    m_shell.lifecycle.relaunch();
+}
+
+void AppDelegate::menuQuit() {
+    m_shell.lifecycle.terminate();
+}
+
+void AppDelegate::showNibbetPanel(const std::optional<QString>& prefill) {
+    // A prefill asks for a fresh panel holding it.
+    if (prefill)
+        m_windows->discard(AppWindows::Slot::nibbet);
+    auto content = m_shell.nibbetPanel;
+    m_windows->show(AppWindows::Slot::nibbet, QStringLiteral("Nibbet"),
+                    [&content, &prefill](std::function<void()> close) {
+                        return content(prefill, std::move(close));
+                    });
+}
+
+void AppDelegate::showAddCharacter() {
+    QPointer<AppDelegate> self(this);
+    auto content = m_shell.addCharacter;
+    m_windows->show(AppWindows::Slot::addCharacter, QStringLiteral("Add Character"),
+                    [&content, self](std::function<void()> close) {
+                        auto done = [self, close](const QString& id) {
+                            if (!self)
+                                return;
+                            // The registry says nothing for an unchanged id, yet a character
+                            // made again under it has new images.
+                            const bool same = id == self->m_characters.currentId();
+                            self->m_characters.setCurrent(id);
+                            if (same)
+                                self->m_state->refreshCharacter();
+                            close();
+                        };
+                        return content(done, close);
+                    });
+}
+
+void AppDelegate::nudgeArrived(const QString& text, const std::optional<QString>& utterance) {
+    m_state->showBubble(text, 14);
+    if (utterance)
+        showNibbetPanel(utterance);
+}
+
+void AppDelegate::ritualMessageArrived(const QString& text) {
+    m_state->showBubble(text, 16);
+}
+
+void AppDelegate::perform(const AppCommand& command) {
+    switch (command.verb) {
+    case AppCommand::Verb::panel:
+        showNibbetPanel(command.text);
+        break;
+    case AppCommand::Verb::addCharacter:
+        showAddCharacter();
+        break;
+    case AppCommand::Verb::sayHi:
+        menuRitualNow();
+        break;
+    case AppCommand::Verb::hide:
+        if (!m_state->isHidden())
+            toggleHidden();
+        break;
+    case AppCommand::Verb::quit:
+        menuQuit();
+        break;
+    case AppCommand::Verb::show:
+    case AppCommand::Verb::none:
+    case AppCommand::Verb::help:
+        if (m_state->isHidden())
+            toggleHidden();
+        break;
+    }
 }

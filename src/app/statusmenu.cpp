@@ -21,5 +21,5 @@ void StatusMenu::fill(QMenu& menu, const State& state, const Actions& actions) {
     MenuItems::add(menu, QStringLiteral("Check for Updates…"), actions.checkForUpdates);
     MenuItems::add(menu, QStringLiteral("Reset Quib… (start over)"), actions.reset);
     QAction* quit = MenuItems::add(menu, QStringLiteral("Quit Tamsel"), actions.quit);
-    quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }

@@ -47,7 +47,7 @@ AppCommand AppCommand::parse(const QStringList& arguments) {
             continue;
         }
         if (known->verb == Verb::help)
-            return AppCommand{Verb::help, std::nullopt, false, {}};
+            return AppCommand(Verb::help);
         if (command.verb != Verb::none)
             return failure(QStringLiteral("give one command at a time"));
         command.verb = known->verb;

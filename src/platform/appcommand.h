@@ -12,6 +12,10 @@
 struct AppCommand {
     enum class Verb { none, panel, addCharacter, sayHi, show, hide, quit, help };
 
+    AppCommand(Verb verb = Verb::none, std::optional<QString> text = std::nullopt)
+        : verb(verb)
+        , text(std::move(text)) {}
+
     Verb verb = Verb::none;
     std::optional<QString> text; // --panel's prefill
     bool relaunch = false;       // started by a reset: wait for the previous copy to end

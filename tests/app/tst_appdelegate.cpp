@@ -121,7 +121,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.make().applicationDidFinishLaunching());
         AppDelegate second(
-            f.fake.platform(), f.characters,
+            f.fake.platform(), f.characters, f.shellServices(),
             [](AppDelegate&) -> std::unique_ptr<PetWindow> {
                 QTest::qFail("the second copy built a panel", __FILE__, __LINE__);
                 return std::make_unique<FakePetWindow>();
@@ -129,6 +129,7 @@ private Q_SLOTS:
             f.dir.filePath(QStringLiteral("lock")));
         QVERIFY(!second.applicationDidFinishLaunching());
         QCOMPARE(second.state().bubble(), QString());
+        QVERIFY(!second.statusItem());
     }
 
     void pointStringRoundTrips_data() {
@@ -149,5 +150,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppDelegate)
+QTEST_MAIN(TestAppDelegate)
 #include "tst_appdelegate.moc"

@@ -44,7 +44,7 @@ private Q_SLOTS:
         StatusMenu::fill(menu, {perception, hidden, login}, {});
         QCOMPARE(MenuItems::describe(menu), expected);
         QCOMPARE(item(menu, QStringLiteral("Quit Tamsel"))->shortcut(),
-                 QKeySequence(QKeySequence::Quit));
+                 QKeySequence(Qt::CTRL | Qt::Key_Q));
     }
 
     void statusMenuItemsRunTheirCommands() {

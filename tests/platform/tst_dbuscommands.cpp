@@ -36,13 +36,6 @@ private:
         return finished.first().at(0).toBool();
     }
 
-    static AppCommand command(Verb verb, std::optional<QString> text = std::nullopt) {
-        AppCommand c;
-        c.verb = verb;
-        c.text = std::move(text);
-        return c;
-    }
-
 private Q_SLOTS:
     void initTestCase() {
         m_bus = std::make_unique<PrivateBus>();
@@ -71,7 +64,7 @@ private Q_SLOTS:
         QVERIFY(service.registerOnBus());
         QVERIFY(service.ownsName());
 
-        const auto sent = command(Verb(verb), text.isNull() ? std::nullopt : std::optional(text));
+        const AppCommand sent{Verb(verb), text.isNull() ? std::nullopt : std::optional(text)};
         QVERIFY(send(sent));
         QCOMPARE(received.size(), 1);
         QCOMPARE(int(received.first().verb), verb == int(Verb::none) ? int(Verb::show) : verb);
@@ -80,7 +73,7 @@ private Q_SLOTS:
 
     void noRunningCopySaysSo() {
         QString error;
-        QVERIFY(!send(command(Verb::show), 200, &error));
+        QVERIFY(!send(AppCommand{Verb::show}, 200, &error));
         QCOMPARE(error, QStringLiteral("Tamsel is not running"));
     }
 
@@ -89,7 +82,7 @@ private Q_SLOTS:
         DBusCommandService service(connect(), [&](const AppCommand& c) { received << c; });
         DBusCommandClient client(connect());
         QSignalSpy finished(&client, &DBusCommandClient::finished);
-        client.send(command(Verb::sayHi), 5000);
+        client.send(AppCommand{Verb::sayHi}, 5000);
         QVERIFY(service.registerOnBus());
         QVERIFY(finished.wait(8000));
         QVERIFY(finished.first().at(0).toBool());
@@ -113,7 +106,7 @@ private Q_SLOTS:
         QVERIFY(!service.registerOnBus());
         DBusCommandClient client(QDBusConnection(QStringLiteral("none")));
         QSignalSpy finished(&client, &DBusCommandClient::finished);
-        client.send(command(Verb::show));
+        client.send(AppCommand{Verb::show});
         QVERIFY(finished.wait(2000));
         QVERIFY(!finished.first().at(0).toBool());
     }
