@@ -5,6 +5,7 @@
 #include "characters/characters.h"
 #include "pet/pixelate.h"
 #include "petfixtures.h"
+#include "platform/fake/memorysettings.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
         if (!PetFixtures::writePackage(pets + QLatin1Char('/') + id, id))
             qFatal("cannot write the packages");
     }
-    Characters characters(nullptr);
+    MemorySettings settings;
+    Characters characters(settings);
     const auto listed = characters.availableIds().size();
     if (listed != 200)
         qFatal("listed %d packages instead of 200", static_cast<int>(listed));

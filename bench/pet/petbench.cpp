@@ -7,7 +7,9 @@
 #include "pet/catview.h"
 #include "pet/petstate.h"
 #include "pet/sprites.h"
-#include "platform/platform.h"
+#include "platform/nobrowsertabs.h"
+#include "platform/noidleclock.h"
+#include "platform/noworkspace.h"
 #include "platform/qsettingsstore.h"
 #include "platform/systemrandom.h"
 #include "platform/timerscheduler.h"
@@ -26,13 +28,13 @@ int main(int argc, char** argv) {
     TimerScheduler scheduler;
     SystemRandom random;
     QSettingsStore settings;
-    Platform platform;
-    platform.scheduler = &scheduler;
-    platform.random = &random;
-    platform.settings = &settings;
-    Platform::install(platform);
-    const QString character = Characters::shared().currentId();
-    PetState state(character, false, platform);
+    NoWorkspace workspace;
+    NoIdleClock idle;
+    NoBrowserTabs browserTabs;
+    Characters characters(settings);
+    Sprites sprites(characters, scheduler);
+    PetState state(characters.currentId(), false, scheduler, random, workspace, idle, browserTabs,
+                   characters, sprites);
 
     QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                Qt::WindowDoesNotAcceptFocus);
@@ -44,11 +46,11 @@ int main(int argc, char** argv) {
 
     CatView view(state, scheduler, random, &panel);
     view.setGeometry(0, 0, CatView::viewWidth, CatView::viewHeight);
-    view.stillImage = [](const QString& id, Mood mood) {
-        return Sprites::image(id, Moods::rawValue(mood)).value_or(QImage());
+    view.stillImage = [&sprites](const QString& id, Mood mood) {
+        return sprites.image(id, Moods::rawValue(mood)).value_or(QImage());
     };
-    view.smoothScaling = [](const QString& id) {
-        const auto source = Characters::shared().source(id);
+    view.smoothScaling = [&characters](const QString& id) {
+        const auto source = characters.source(id);
         return source && source->kind == CharacterSource::Kind::codex;
     };
     view.compositorRunning = &X11Compositor::isRunning;

@@ -3,6 +3,7 @@
 // bubble, hearts, each mood's hover dance half-way, mirrored sprite, emoji fallback. The
 // kitten's images come from the build tree.
 // Run with QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 for a HiDPI rendering.
+#include "characters/characters.h"
 #include "pet/catview.h"
 #include "pet/petstate.h"
 #include "pet/sprites.h"
@@ -19,11 +20,12 @@ namespace {
 
 struct Scene {
     explicit Scene(const char* app, bool withSprite = true)
-        : state(QStringLiteral("cat"), app != nullptr, fake.platform())
+        : state(QStringLiteral("cat"), app != nullptr, fake.scheduler, fake.random, fake.workspace,
+                fake.idle, fake.browserTabs, characters, sprites)
         , view(std::make_unique<CatView>(state, fake.scheduler, fake.random)) {
         if (withSprite)
-            view->stillImage = [](const QString& id, Mood mood) {
-                return Sprites::image(id, Moods::rawValue(mood)).value_or(QImage());
+            view->stillImage = [this](const QString& id, Mood mood) {
+                return sprites.image(id, Moods::rawValue(mood)).value_or(QImage());
             };
         if (app) {
             fake.workspace.front =
@@ -52,6 +54,8 @@ struct Scene {
     }
 
     FakePlatform fake;
+    Characters characters{fake.settings};
+    Sprites sprites{characters, fake.scheduler};
     PetState state;
     std::unique_ptr<CatView> view;
 };
@@ -60,9 +64,6 @@ struct Scene {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // The character registry keeps the settings of the first platform it sees.
-    FakePlatform registryPlatform;
-    registryPlatform.install();
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);
     {
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
         Scene s(nullptr);
         s.state.animator().play(
             QStringLiteral("x"),
-            {Sprites::image(QStringLiteral("cat"), QStringLiteral("neutral")).value_or(QImage())},
+            {s.sprites.image(QStringLiteral("cat"), QStringLiteral("neutral")).value_or(QImage())},
             1, true, true);
         s.save(dir, QStringLiteral("mirrored"));
     }

@@ -19,21 +19,25 @@
 
 #include <QMenu>
 
-AppDelegate::AppDelegate(const Platform& platform, Characters& characters, ShellServices shell,
-                         PanelFactory panelFactory, QString instanceLockPath, QObject* parent)
+AppDelegate::AppDelegate(const Platform& platform, Characters& characters, Sprites& sprites,
+                         AppOptions options, ShellServices shell, PanelFactory panelFactory,
+                         QString instanceLockPath, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
     , m_characters(characters)
+    , m_options(options)
     , m_shell(std::move(shell))
     , m_panelFactory(std::move(panelFactory))
     , m_instanceLock(std::move(instanceLockPath))
-    , m_state(std::make_unique<PetState>(characters.currentId(), true, platform)) {}
+    , m_state(std::make_unique<PetState>(
+          characters.currentId(), true, platform.scheduler, platform.random, platform.workspace,
+          platform.idle, platform.browserTabs, characters, sprites,
+          options.fastNap ? PetState::quickNapAfter : PetState::napAfter)) {}
 
 AppDelegate::~AppDelegate() = default;
 
 bool AppDelegate::applicationDidFinishLaunching() {
-    // One copy per user; QUIB_INSTANCE lets a second one run.
-    if (!qEnvironmentVariableIsSet("QUIB_INSTANCE") && !m_instanceLock.tryAcquire())
+    if (m_options.singleInstance && !m_instanceLock.tryAcquire())
         return false;
     installMainMenu();
     m_statusItem = std::make_unique<StatusItem>([this](QMenu& menu) { showContextMenu(menu); });
@@ -46,8 +50,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     connect(&m_characters, &Characters::quibCharacterChanged, m_state.get(),
             &PetState::refreshCharacter);
     // The add-character window a second after launch, for working on it.
-    if (qEnvironmentVariableIsSet("QUIB_ADDCHAR"))
-        m_platform.scheduler->afterGuarded(this, 1.0, [this] { showAddCharacter(); });
+    if (m_options.addCharacterAtLaunch)
+        m_platform.scheduler.afterGuarded(this, 1.0, [this] { showAddCharacter(); });
     return true;
 }
 
@@ -56,15 +60,16 @@ void AppDelegate::setupPetPanel() {
     positionPet(QSizeF(130, 92));
     m_petPanel->orderFrontRegardless();
     setUpMovement();
-    if (m_platform.screens)
-        connect(m_platform.screens, &Screens::screenParametersChanged, this,
-                &AppDelegate::screensChanged);
+    connect(&m_platform.screens, &Screens::screenParametersChanged, this,
+            &AppDelegate::screensChanged);
 }
 
 void AppDelegate::setUpMovement() {
-    m_roamer = std::make_unique<Roamer>(*m_petPanel, *m_state, m_platform);
+    m_roamer = std::make_unique<Roamer>(
+        *m_petPanel, *m_state, m_platform.scheduler, m_platform.random, m_platform.idle,
+        m_platform.screens, m_platform.pointer, m_platform.settings, m_options.fastRoaming);
     // Calm until the user switches roaming on.
-    m_roamer->setCalmMode(!m_platform.settings->boolValue(roamKey));
+    m_roamer->setCalmMode(!m_platform.settings.boolValue(roamKey));
     m_roamer->scheduleNextMove();
 
     m_reactor = std::make_unique<CursorReactor>(
@@ -72,17 +77,17 @@ void AppDelegate::setUpMovement() {
         [this] {
             return !m_dragging && (!m_roamer || !m_roamer->gliding()) && !m_state->isHidden();
         },
-        m_platform);
+        m_platform.scheduler, m_platform.pointer, m_platform.screens);
     m_reactor->setOnActiveMove(
-        [this] { m_roamer->setLastCursorReaction(m_platform.scheduler->now()); });
+        [this] { m_roamer->setLastCursorReaction(m_platform.scheduler.now()); });
     // The cling never survives a relaunch.
     const auto stored =
-        CursorModes::fromRawValue(m_platform.settings->value(cursorModeKey).toString());
+        CursorModes::fromRawValue(m_platform.settings.value(cursorModeKey).toString());
     m_state->setCursorMode(stored && *stored != CursorMode::chipkoo ? *stored
                                                                     : CursorMode::neutral);
     m_reactor->start();
     m_modeObserver = connect(m_state.get(), &PetState::cursorModeChanged, this, [this] {
-        m_platform.settings->setValue(cursorModeKey, CursorModes::rawValue(m_state->cursorMode()));
+        m_platform.settings.setValue(cursorModeKey, CursorModes::rawValue(m_state->cursorMode()));
         cursorModeChanged();
     });
     cursorModeChanged();
@@ -93,11 +98,11 @@ void AppDelegate::cursorModeChanged() {
     if (m_state->cursorMode() == CursorMode::chipkoo)
         m_roamer->setCalmMode(true);
     else
-        m_roamer->setCalmMode(!m_platform.settings->boolValue(roamKey));
+        m_roamer->setCalmMode(!m_platform.settings.boolValue(roamKey));
 }
 
 void AppDelegate::positionPet(QSizeF size) {
-    const QVariant saved = m_platform.settings->value(posKey);
+    const QVariant saved = m_platform.settings.value(posKey);
     if (saved.isValid()) {
         const QPointF point = PointString::toPoint(saved.toString());
         if (visibleSomewhere(point, size)) {
@@ -105,7 +110,7 @@ void AppDelegate::positionPet(QSizeF size) {
             return;
         }
     }
-    const auto main = m_platform.screens->mainScreen();
+    const auto main = m_platform.screens.mainScreen();
     if (!main)
         return;
     setOrigin(topRightCorner(main->visibleFrame, size));
@@ -119,7 +124,7 @@ QPointF AppDelegate::topRightCorner(const QRectF& visibleFrame, QSizeF size) con
 
 bool AppDelegate::visibleSomewhere(QPointF origin, QSizeF size) const {
     const QPointF centre(origin.x() + size.width() / 2, origin.y() + size.height() / 2);
-    for (const ScreenInfo& s : m_platform.screens->screens()) {
+    for (const ScreenInfo& s : m_platform.screens.screens()) {
         const QRectF& f = s.visibleFrame;
         // Minimum edges inside, maximum edges outside.
         if (centre.x() >= f.x() && centre.x() < f.x() + f.width() && centre.y() >= f.y() &&
@@ -133,7 +138,7 @@ void AppDelegate::screensChanged() {
     const QRectF frame = m_petPanel->frame();
     if (visibleSomewhere(frame.topLeft(), frame.size()))
         return;
-    const auto main = m_platform.screens->mainScreen();
+    const auto main = m_platform.screens.mainScreen();
     if (!main)
         return;
     setOrigin(topRightCorner(main->visibleFrame, frame.size()));
@@ -141,7 +146,7 @@ void AppDelegate::screensChanged() {
 
 void AppDelegate::dragPet(QSizeF) {
     // Follows the pointer itself, so the grab point stays under it whatever the view reports.
-    const QPointF pointer = m_platform.pointer->location();
+    const QPointF pointer = m_platform.pointer.location();
     if (!m_dragging) {
         m_dragging = true;
         m_roamer->setDragging(true);
@@ -156,7 +161,7 @@ void AppDelegate::endDragPet() {
     m_dragging = false;
     m_roamer->setDragging(false);
     const QString saved = PointString::fromPoint(m_petPanel->frame().topLeft());
-    m_platform.settings->setValue(posKey, saved);
+    m_platform.settings.setValue(posKey, saved);
     TAMSEL_TRACE() << "PetPanel.origin = " << saved;
     m_reactor->ensureRunning();
 }
@@ -210,7 +215,7 @@ void AppDelegate::showContextMenu(QMenu& menu) {
 QMenu* AppDelegate::petControlMenu() {
     PetControlMenu::State state;
     state.petHidden = m_state->isHidden();
-    state.keepRoaming = m_platform.settings->boolValue(roamKey);
+    state.keepRoaming = m_platform.settings.boolValue(roamKey);
     state.cursorMode = m_state->cursorMode();
     for (const QString& id : m_characters.availableIds()) {
         const auto package = m_characters.codexPackage(id);
@@ -251,8 +256,8 @@ void AppDelegate::petRightClicked(QPoint globalPosition) {
 }
 
 void AppDelegate::menuToggleRoaming() {
-    const bool keepRoaming = m_platform.settings->boolValue(roamKey);
-    m_platform.settings->setValue(roamKey, !keepRoaming);
+    const bool keepRoaming = m_platform.settings.boolValue(roamKey);
+    m_platform.settings.setValue(roamKey, !keepRoaming);
     // Roaming off makes the roamer calm, whatever the cursor mode.
     m_roamer->setCalmMode(keepRoaming);
     TAMSEL_TRACE() << "Roamer.calm = " << (keepRoaming ? "true" : "false");
@@ -332,7 +337,7 @@ void AppDelegate::menuReset() {
         return;
     // Character folders and other files stay; the diary and every setting go.
     m_shell.memory.clear();
-    m_platform.settings->clear();
+    m_platform.settings.clear();
     TAMSEL_TRACE() << "App.reset";
     relaunchApp();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/appoptions.h"
 #include "app/appwindows.h"
 #include "app/mainmenu.h"
 #include "app/shellservices.h"
@@ -24,6 +25,7 @@
 
 class Characters;
 class QMenu;
+class Sprites;
 
 // The one object that lives for the whole run: it enforces a single running copy, builds
 // the pet panel, places it, starts the pet and moves the panel while the user drags the pet.
@@ -34,9 +36,9 @@ public:
     // Builds the panel with its content and returns the handle the controller moves it by.
     using PanelFactory = std::function<std::unique_ptr<PetWindow>(AppDelegate&)>;
 
-    AppDelegate(const Platform& platform, Characters& characters, ShellServices shell,
-                PanelFactory panelFactory, QString instanceLockPath = InstanceLock::defaultPath(),
-                QObject* parent = nullptr);
+    AppDelegate(const Platform& platform, Characters& characters, Sprites& sprites,
+                AppOptions options, ShellServices shell, PanelFactory panelFactory,
+                QString instanceLockPath = InstanceLock::defaultPath(), QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // The launch sequence. False when another copy is running and this one must quit.
@@ -96,6 +98,7 @@ private:
 
     Platform m_platform;
     Characters& m_characters;
+    const AppOptions m_options;
     ShellServices m_shell;
     PanelFactory m_panelFactory;
     InstanceLock m_instanceLock;

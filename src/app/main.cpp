@@ -1,65 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "app/appdelegate.h"
+#include "app/appoptions.h"
+#include "app/compositionroot.h"
 #include "app/messageboxalerts.h"
-#include "app/petpanel.h"
 #include "app/updatechecker.h"
-#include "characters/characters.h"
-#include "memory/memorystore.h"
-#include "pet/catview.h"
-#include "pet/sprites.h"
 #include "platform/appcommand.h"
 #include "platform/linux/dbuscommandclient.h"
 #include "platform/linux/dbuscommandservice.h"
 #include "platform/linux/processlifecycle.h"
 #include "platform/linux/xdgautostart.h"
-#include "platform/x11/x11compositor.h"
-#include "platform/x11/x11petwindow.h"
-#include "platform/x11/x11platform.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QProcessEnvironment>
 
 #include <cstdio>
 
 namespace {
-
-// The pet panel with the pet view as its content, wired to the pet state and the controller.
-std::unique_ptr<PetWindow> makePetPanel(AppDelegate& delegate, const Platform& platform) {
-    auto* panel = new PetPanel;
-    auto* view = new CatView(delegate.state(), *platform.scheduler, *platform.random);
-    QPointer<PetState> state(&delegate.state());
-    QPointer<AppDelegate> controller(&delegate);
-    view->onPat = [state] {
-        if (state)
-            state->pat();
-    };
-    view->onDragChanged = [controller](QSizeF translation) {
-        if (controller)
-            controller->dragPet(translation);
-    };
-    view->onDragEnded = [controller] {
-        if (controller)
-            controller->endDragPet();
-    };
-    view->stillImage = [](const QString& characterId, Mood mood) {
-        return Sprites::image(characterId, Moods::rawValue(mood)).value_or(QImage());
-    };
-    // Pixel art stays crisp; animated packages are drawn smoothed.
-    view->smoothScaling = [](const QString& characterId) {
-        const auto source = Characters::shared().source(characterId);
-        return source && source->kind == CharacterSource::Kind::codex;
-    };
-    view->compositorRunning = &X11Compositor::isRunning;
-    panel->setContentView(view);
-    panel->onRightClick = [controller](QMouseEvent* event) {
-        if (controller)
-            controller->petRightClicked(event->globalPosition().toPoint());
-    };
-    return std::make_unique<X11PetWindow>(panel);
-}
 
 // Stands in a window until its own view is built in.
 QWidget* placeholderView(const QString& text) {
@@ -124,19 +83,17 @@ int main(int argc, char** argv) {
     if (command.relaunch)
         InstanceLock::waitUntilFree(InstanceLock::defaultPath(), 10000);
 
-    X11Platform x11;
-    const Platform platform = x11.platform();
-    Platform::install(platform);
-
+    CompositionRoot root;
+    const Platform& platform = root.platform();
     XdgAutostart autostart(XdgAutostart::defaultDir(), QCoreApplication::applicationFilePath());
     MessageBoxAlerts alerts;
     QNetworkAccessManager network;
-    UpdateChecker updater(*platform.settings, network, *platform.scheduler,
+    UpdateChecker updater(platform.settings, network, platform.scheduler,
                           QVersionNumber::fromString(QCoreApplication::applicationVersion()));
     ProcessLifecycle lifecycle(QCoreApplication::applicationFilePath(),
                                {AppCommand::relaunchOption});
     ShellServices shell{
-        MemoryStore::shared(),
+        root.memoryStore(),
         autostart,
         alerts,
         updater,
@@ -149,13 +106,14 @@ int main(int argc, char** argv) {
         },
         {},
         [&platform] {
-            return platform.settings->boolValue(QStringLiteral("quib.perception.enabled"));
+            return platform.settings.boolValue(QStringLiteral("quib.perception.enabled"));
         },
         &StatusItem::trayAvailable,
     };
 
-    AppDelegate delegate(platform, Characters::shared(), shell,
-                         [&platform](AppDelegate& d) { return makePetPanel(d, platform); });
+    AppDelegate delegate(platform, root.characters(), root.sprites(),
+                         AppOptions::fromEnvironment(QProcessEnvironment::systemEnvironment()),
+                         shell, [&root](AppDelegate& d) { return root.makePetPanel(d); });
     // Another copy runs: it gets the command; a plain start shows its pet.
     if (!delegate.applicationDidFinishLaunching())
         return sendToRunningCopy(command);

@@ -2,14 +2,12 @@
 #include "app/petpanel.h"
 
 #include "platform/trace.h"
-#include "platform/x11/x11petwindow.h"
 
 #include <QMouseEvent>
 
 PetPanel::PetPanel(QWidget* parent)
     : QWidget(parent) {
     onRightClick = nullptr;
-    X11PetWindow::preparePanel(this);
     setWindowTitle(QStringLiteral("Quib"));
     resize(width, height);
 }

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "assistant/localactionrunner.h"
 
-#include "assistant/systemlocalpermissionchecker.h"
-#include "assistant/workspaceactionexecutor.h"
-#include "platform/platform.h"
 #include "platform/scheduler.h"
 
 #include <QCoreApplication>
@@ -43,18 +40,11 @@ bool hasLineBreakOrControl(const QString& text) {
 }
 } // namespace
 
-LocalActionRunner& LocalActionRunner::shared() {
-    static LocalActionRunner runner;
-    return runner;
-}
-
-LocalActionRunner::LocalActionRunner(std::shared_ptr<LocalPermissionChecking> permissions,
-                                     std::shared_ptr<LocalActionExecuting> executor,
-                                     Scheduler* scheduler)
-    : m_permissions(permissions ? std::move(permissions)
-                                : std::make_shared<SystemLocalPermissionChecker>())
-    , m_executor(executor ? std::move(executor) : std::make_shared<WorkspaceActionExecutor>())
-    , m_scheduler(scheduler ? scheduler : Platform::current().scheduler) {
+LocalActionRunner::LocalActionRunner(LocalPermissionChecking& permissions,
+                                     LocalActionExecuting& executor, Scheduler& scheduler)
+    : m_permissions(permissions)
+    , m_executor(executor)
+    , m_scheduler(scheduler) {
     const QList<NibbetActionDescriptor> table = {
         descriptor(openUrlAction, NibbetRiskLevel::low, {}),
         descriptor(openAppAction, NibbetRiskLevel::low, {}),
@@ -62,10 +52,6 @@ LocalActionRunner::LocalActionRunner(std::shared_ptr<LocalPermissionChecking> pe
     };
     for (const NibbetActionDescriptor& d : table)
         m_actions.insert(d.name, d);
-}
-
-QDateTime LocalActionRunner::currentTime() const {
-    return m_scheduler ? m_scheduler->wallTime() : QDateTime::currentDateTimeUtc();
 }
 
 NibbetActionDecision
@@ -76,7 +62,7 @@ LocalActionRunner::evaluate(const NibbetCommandEnvelope& command,
         return {1, NibbetActionDecision::Outcome::deny,
                 LocalActionError::unknownAction(command.action).message(),
                 NibbetApprovalPolicy::deny};
-    if (command.expiresAt <= currentTime())
+    if (command.expiresAt <= m_scheduler.wallTime())
         return {1, NibbetActionDecision::Outcome::deny,
                 LocalActionError::expiredCommand().message(), NibbetApprovalPolicy::deny};
     if (!found->requiresUserConfirmation)
@@ -104,7 +90,7 @@ NibbetCommandResult LocalActionRunner::perform(const NibbetCommandEnvelope& comm
     const NibbetActionDecision decision = evaluate(command, approval);
     if (decision.outcome != NibbetActionDecision::Outcome::allow)
         return {1,  command.commandId, NibbetCommandStatus::denied,
-                {}, decision.reason,   currentTime()};
+                {}, decision.reason,   m_scheduler.wallTime()};
     if (isDryRun(command))
         return {1,
                 command.commandId,
@@ -112,7 +98,7 @@ NibbetCommandResult LocalActionRunner::perform(const NibbetCommandEnvelope& comm
                 {{QStringLiteral("dry_run"), NibbetJSONValue::boolean(true)},
                  {QStringLiteral("action"), NibbetJSONValue::string(command.action)}},
                 std::nullopt,
-                currentTime()};
+                m_scheduler.wallTime()};
 
     Failure failure = enforceRequiredPermissions(m_actions.value(command.action));
     if (!failure) {
@@ -127,19 +113,19 @@ NibbetCommandResult LocalActionRunner::perform(const NibbetCommandEnvelope& comm
     }
     if (failure)
         return {1,  command.commandId,  NibbetCommandStatus::failed,
-                {}, failure->message(), currentTime()};
+                {}, failure->message(), m_scheduler.wallTime()};
     return {1,
             command.commandId,
             NibbetCommandStatus::succeeded,
             {{QStringLiteral("action"), NibbetJSONValue::string(command.action)}},
             std::nullopt,
-            currentTime()};
+            m_scheduler.wallTime()};
 }
 
 LocalActionRunner::Failure
 LocalActionRunner::enforceRequiredPermissions(const NibbetActionDescriptor& descriptor) {
     for (const QString& permission : descriptor.requiredLocalPermissions)
-        if (!m_permissions->isGranted(permission))
+        if (!m_permissions.isGranted(permission))
             return LocalActionError::missingLocalPermission(permission);
     return std::nullopt;
 }
@@ -150,7 +136,7 @@ LocalActionRunner::Failure LocalActionRunner::openURL(const NibbetCommandEnvelop
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return LocalActionError::invalidArgument(QStringLiteral("url"));
-    if (!m_executor->openURL(url))
+    if (!m_executor.openURL(url))
         return LocalActionError::executionFailed(QStringLiteral("Could not open URL."));
     return std::nullopt;
 }
@@ -159,13 +145,13 @@ LocalActionRunner::Failure LocalActionRunner::openApp(const NibbetCommandEnvelop
     const std::optional<QString> text = stringArgument(command, QLatin1String("bundle_id_or_name"));
     if (!text)
         return LocalActionError::invalidArgument(QStringLiteral("bundle_id_or_name"));
-    std::optional<QString> location = m_executor->applicationForBundleIdentifier(*text);
+    std::optional<QString> location = m_executor.applicationForBundleIdentifier(*text);
     if (!location)
         location = applicationURL(*text);
     if (!location)
         return LocalActionError::executionFailed(QStringLiteral("Could not find application ") +
                                                  *text + QLatin1Char('.'));
-    m_executor->openApplication(*location);
+    m_executor.openApplication(*location);
     return std::nullopt;
 }
 
@@ -173,7 +159,7 @@ std::optional<QString> LocalActionRunner::applicationURL(const QString& name) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    return m_executor->applicationNamed(trimmed);
+    return m_executor.applicationNamed(trimmed);
 }
 
 LocalActionRunner::Failure LocalActionRunner::draftMessage(const NibbetCommandEnvelope& command) {
@@ -182,7 +168,7 @@ LocalActionRunner::Failure LocalActionRunner::draftMessage(const NibbetCommandEn
                          stringArgument(command, QLatin1String("body")));
     if (!link)
         return LocalActionError::invalidArgument(QStringLiteral("recipient"));
-    if (!m_executor->openURL(*link))
+    if (!m_executor.openURL(*link))
         return LocalActionError::executionFailed(QStringLiteral("Could not open Messages draft."));
     return std::nullopt;
 }

@@ -14,7 +14,6 @@
 #include <QMap>
 #include <QUrl>
 
-#include <memory>
 #include <optional>
 
 class Scheduler;
@@ -24,15 +23,10 @@ class Scheduler;
 // needs, performs it through the executor and reports a result.
 class LocalActionRunner {
 public:
-    // Built on first use with the system permission checker, the desktop executor and the
-    // installed platform's clock.
-    static LocalActionRunner& shared();
-
-    // A missing checker or executor means the system one; a missing scheduler means the
-    // installed platform's, or the system clock when none is installed.
-    explicit LocalActionRunner(std::shared_ptr<LocalPermissionChecking> permissions = nullptr,
-                               std::shared_ptr<LocalActionExecuting> executor = nullptr,
-                               Scheduler* scheduler = nullptr);
+    // Commands expire by `scheduler`'s wall clock. The app makes one with the system
+    // permission checker and the desktop executor.
+    LocalActionRunner(LocalPermissionChecking& permissions, LocalActionExecuting& executor,
+                      Scheduler& scheduler);
 
     const QMap<QString, NibbetActionDescriptor>& actions() const { return m_actions; }
 
@@ -55,12 +49,11 @@ private:
     Failure draftMessage(const NibbetCommandEnvelope& command);
     std::optional<QString> applicationURL(const QString& name);
     Failure enforceRequiredPermissions(const NibbetActionDescriptor& descriptor);
-    QDateTime currentTime() const;
     NibbetCommandResult perform(const NibbetCommandEnvelope& command,
                                 const std::optional<NibbetApprovalProof>& approval);
 
     QMap<QString, NibbetActionDescriptor> m_actions;
-    std::shared_ptr<LocalPermissionChecking> m_permissions;
-    std::shared_ptr<LocalActionExecuting> m_executor;
-    Scheduler* m_scheduler;
+    LocalPermissionChecking& m_permissions;
+    LocalActionExecuting& m_executor;
+    Scheduler& m_scheduler;
 };

@@ -2,7 +2,6 @@
 #include "assistant/rulebasedassistantruntime.h"
 
 #include "assistant/nibbetwire.h"
-#include "platform/platform.h"
 #include "platform/scheduler.h"
 
 #include <QUrl>
@@ -19,8 +18,8 @@ QString helpText() {
 }
 } // namespace
 
-RuleBasedAssistantRuntime::RuleBasedAssistantRuntime(Scheduler* scheduler)
-    : m_scheduler(scheduler ? scheduler : Platform::current().scheduler) {}
+RuleBasedAssistantRuntime::RuleBasedAssistantRuntime(Scheduler& scheduler)
+    : m_scheduler(scheduler) {}
 
 QCoro::Task<NibbetAssistantPlan> RuleBasedAssistantRuntime::plan(NibbetAssistantRequest request) {
     co_return planNow(request);
@@ -87,8 +86,7 @@ NibbetCommandEnvelope
 RuleBasedAssistantRuntime::envelope(const NibbetAssistantRequest& request, const QString& action,
                                     NibbetRiskLevel risk, const QString& capability,
                                     const NibbetJSONValue::Object& arguments) const {
-    const QDateTime now =
-        m_scheduler ? m_scheduler->wallTime().toUTC() : QDateTime::currentDateTimeUtc();
+    const QDateTime now = m_scheduler.wallTime().toUTC();
     return NibbetCommandEnvelope{
         1,
         QUuid::createUuid(),

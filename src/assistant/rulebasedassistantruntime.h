@@ -9,9 +9,8 @@ class Scheduler;
 // one local action; anything else gets a fixed answer. Performs nothing itself.
 class RuleBasedAssistantRuntime : public AssistantPlanning {
 public:
-    // Envelopes are stamped with `scheduler`'s wall time; without one, the installed
-    // platform's, or the system clock when none is installed.
-    explicit RuleBasedAssistantRuntime(Scheduler* scheduler = nullptr);
+    // Envelopes are stamped with `scheduler`'s wall time.
+    explicit RuleBasedAssistantRuntime(Scheduler& scheduler);
 
     QCoro::Task<NibbetAssistantPlan> plan(NibbetAssistantRequest request) override;
     // The same answer, without suspending.
@@ -24,5 +23,5 @@ private:
     NibbetCommandEnvelope envelope(const NibbetAssistantRequest& request, const QString& action,
                                    NibbetRiskLevel risk, const QString& capability,
                                    const NibbetJSONValue::Object& arguments) const;
-    Scheduler* m_scheduler;
+    Scheduler& m_scheduler;
 };

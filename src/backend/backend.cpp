@@ -3,24 +3,26 @@
 
 #include "backend/backendsettings.h"
 
-BackendRequest Backend::request(const QString& url, double timeout) {
-    const BackendSettings& settings = BackendSettings::current();
+Backend::Backend(const BackendSettings& settings)
+    : m_settings(settings) {}
+
+BackendRequest Backend::request(const QString& url, double timeout) const {
     BackendRequest request;
     request.url = QUrl(url, QUrl::StrictMode);
     request.method = QByteArrayLiteral("POST");
     request.timeout = timeout;
     request.headers = {
         {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")},
-        {QByteArrayLiteral("apikey"), settings.apiKey().toUtf8()},
-        {QByteArrayLiteral("x-quib-secret"), settings.sharedSecret().toUtf8()},
+        {QByteArrayLiteral("apikey"), m_settings.apiKey().toUtf8()},
+        {QByteArrayLiteral("x-quib-secret"), m_settings.sharedSecret().toUtf8()},
     };
     return request;
 }
 
-QString Backend::endpointUrl(const BackendEndpoint& endpoint) {
-    return BackendSettings::current().baseUrl() + endpoint.path;
+QString Backend::endpointUrl(const BackendEndpoint& endpoint) const {
+    return m_settings.baseUrl() + endpoint.path;
 }
 
-BackendRequest Backend::request(const BackendEndpoint& endpoint) {
+BackendRequest Backend::request(const BackendEndpoint& endpoint) const {
     return request(endpointUrl(endpoint), endpoint.timeout);
 }

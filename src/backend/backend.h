@@ -6,19 +6,24 @@
 
 #include <QString>
 
+class BackendSettings;
+
 // Builds every request to the hosted backend: a POST with the JSON content type, the API
-// key and the shared secret of the current BackendSettings.
+// key and the shared secret of the app's BackendSettings.
 class Backend {
 public:
-    Backend() = delete;
+    explicit Backend(const BackendSettings& settings);
 
     // `url` is the complete endpoint URL, `timeout` in seconds.
-    static BackendRequest request(const QString& url, double timeout);
+    BackendRequest request(const QString& url, double timeout) const;
     // The configured base URL followed by the endpoint's path.
-    static QString endpointUrl(const BackendEndpoint& endpoint);
+    QString endpointUrl(const BackendEndpoint& endpoint) const;
     // request(endpointUrl(endpoint), endpoint.timeout)
-    static BackendRequest request(const BackendEndpoint& endpoint);
+    BackendRequest request(const BackendEndpoint& endpoint) const;
 
     // An answer body above this is a failure rather than a memory burden.
     static constexpr qint64 maxAnswerBytes = 32 * 1024 * 1024;
+
+private:
+    const BackendSettings& m_settings;
 };

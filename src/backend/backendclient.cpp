@@ -3,13 +3,13 @@
 
 #include "backend/backend.h"
 #include "backend/backendsettings.h"
+#include "platform/scheduler.h"
 #include "platform/trace.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 
 #include <cmath>
 
@@ -36,9 +36,12 @@ bool isTransportError(QNetworkReply::NetworkError error) {
 
 } // namespace
 
-BackendClient::BackendClient(double requestTimeout, std::optional<double> resourceTimeout,
+BackendClient::BackendClient(const BackendSettings& settings, Scheduler& scheduler,
+                             double requestTimeout, std::optional<double> resourceTimeout,
                              QObject* parent)
     : QObject(parent)
+    , m_settings(settings)
+    , m_scheduler(scheduler)
     , m_requestTimeout(requestTimeout)
     , m_resourceTimeout(resourceTimeout)
     , m_manager(new QNetworkAccessManager(this)) {
@@ -48,27 +51,29 @@ BackendClient::BackendClient(double requestTimeout, std::optional<double> resour
 
 BackendClient::~BackendClient() = default;
 
-BackendClient& BackendClient::shared() {
-    // Deliberately never destroyed: it may outlive the application object.
-    static BackendClient* client = new BackendClient(60);
-    return *client;
+std::unique_ptr<BackendClient> BackendClient::makeSharedClient(const BackendSettings& settings,
+                                                               Scheduler& scheduler) {
+    return std::make_unique<BackendClient>(settings, scheduler, 60);
 }
 
-std::unique_ptr<BackendClient> BackendClient::makePlannerClient() {
-    return std::make_unique<BackendClient>(20, 20);
+std::unique_ptr<BackendClient> BackendClient::makePlannerClient(const BackendSettings& settings,
+                                                                Scheduler& scheduler) {
+    return std::make_unique<BackendClient>(settings, scheduler, 20, 20);
 }
 
-std::unique_ptr<BackendClient> BackendClient::makePerceptionClient() {
+std::unique_ptr<BackendClient> BackendClient::makePerceptionClient(const BackendSettings& settings,
+                                                                   Scheduler& scheduler) {
     // The network manager never waits for connectivity: without a route it fails at once.
-    return std::make_unique<BackendClient>(30);
+    return std::make_unique<BackendClient>(settings, scheduler, 30);
 }
 
-std::unique_ptr<BackendClient> BackendClient::makeRitualsClient() {
-    return std::make_unique<BackendClient>(30);
+std::unique_ptr<BackendClient> BackendClient::makeRitualsClient(const BackendSettings& settings,
+                                                                Scheduler& scheduler) {
+    return std::make_unique<BackendClient>(settings, scheduler, 30);
 }
 
 QCoro::Task<BackendReply> BackendClient::send(BackendRequest request) {
-    const QString settingsProblem = BackendSettings::current().problem();
+    const QString settingsProblem = m_settings.problem();
     if (!settingsProblem.isEmpty())
         co_return transportFailure(settingsProblem);
     const QString urlProblem = BackendSettings::urlProblem(request.url);
@@ -99,15 +104,13 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request) {
     });
     connect(reply, &QNetworkReply::downloadProgress, reply,
             [&](qint64 received, qint64 total) { refuseOversize(std::max(received, total)); });
-    if (m_resourceTimeout) {
-        auto* timer = new QTimer(reply);
-        timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, reply, [&] {
+    // Lives in this frame: cancelled once the exchange is over.
+    Timer resourceTimer;
+    if (m_resourceTimeout)
+        resourceTimer = m_scheduler.after(*m_resourceTimeout, [&] {
             overResourceTime = true;
             reply->abort();
         });
-        timer->start(milliseconds(*m_resourceTimeout));
-    }
 
     co_await reply;
 

@@ -1,23 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "backend/backendsettings.h"
 
+#include "platform/settingsstore.h"
 #include "platform/standardfolders.h"
 
-#include <QFileInfo>
 #include <QHostAddress>
-#include <QSettings>
-
-#include <optional>
+#include <QProcessEnvironment>
 
 namespace {
 
-std::optional<BackendSettings>& installed() {
-    static std::optional<BackendSettings> settings;
-    return settings;
-}
-
-QString setting(const char* environmentName, QSettings& file, const QString& fileKey) {
-    const QString fromEnvironment = qEnvironmentVariable(environmentName).trimmed();
+QString setting(const QProcessEnvironment& environment, const QString& environmentName,
+                const SettingsStore& file, const QString& fileKey) {
+    const QString fromEnvironment = environment.value(environmentName).trimmed();
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return file.value(fileKey).toString().trimmed();
@@ -49,23 +43,17 @@ BackendSettings::BackendSettings(const QString& baseUrl, const QString& apiKey,
         m_baseUrl.chop(1);
 }
 
-BackendSettings BackendSettings::load() {
-    QSettings file(StandardFolders::configDir() + QStringLiteral("/backend.conf"),
-                   QSettings::IniFormat);
-    return BackendSettings(setting("TAMSEL_BACKEND_URL", file, QStringLiteral("url")),
-                           setting("TAMSEL_BACKEND_KEY", file, QStringLiteral("key")),
-                           setting("TAMSEL_BACKEND_SECRET", file, QStringLiteral("secret")));
+BackendSettings BackendSettings::load(const QProcessEnvironment& environment,
+                                      const SettingsStore& file) {
+    return BackendSettings(
+        setting(environment, QStringLiteral("TAMSEL_BACKEND_URL"), file, QStringLiteral("url")),
+        setting(environment, QStringLiteral("TAMSEL_BACKEND_KEY"), file, QStringLiteral("key")),
+        setting(environment, QStringLiteral("TAMSEL_BACKEND_SECRET"), file,
+                QStringLiteral("secret")));
 }
 
-const BackendSettings& BackendSettings::current() {
-    auto& settings = installed();
-    if (!settings)
-        settings = load();
-    return *settings;
-}
-
-void BackendSettings::install(const BackendSettings& settings) {
-    installed() = settings;
+QString BackendSettings::defaultFile() {
+    return StandardFolders::configDir() + QStringLiteral("/backend.conf");
 }
 
 QString BackendSettings::problem() const {

@@ -4,21 +4,22 @@
 #include <QString>
 #include <QUrl>
 
-// Where the hosted backend lives and how the app identifies itself to it. Read once from
-// TAMSEL_BACKEND_URL, TAMSEL_BACKEND_KEY and TAMSEL_BACKEND_SECRET, each falling back to the
-// "url", "key" and "secret" entries of ~/.config/Tamsel/backend.conf. Nothing is built in.
+class QProcessEnvironment;
+class SettingsStore;
+
+// Where the hosted backend lives and how the app identifies itself to it. Read once at start
+// from TAMSEL_BACKEND_URL, TAMSEL_BACKEND_KEY and TAMSEL_BACKEND_SECRET, each falling back to
+// the "url", "key" and "secret" entries of ~/.config/Tamsel/backend.conf. Nothing is built in.
 // The key and the secret are never written to a log, a trace, an error text or the screen.
 class BackendSettings {
 public:
     BackendSettings() = default;
     BackendSettings(const QString& baseUrl, const QString& apiKey, const QString& sharedSecret);
 
-    // The environment first, then backend.conf in the config folder.
-    static BackendSettings load();
-
-    // The settings every request uses: loaded on first use unless installed before.
-    static const BackendSettings& current();
-    static void install(const BackendSettings& settings);
+    // `environment` first, then `file` (backend.conf).
+    static BackendSettings load(const QProcessEnvironment& environment, const SettingsStore& file);
+    // backend.conf in the config folder.
+    static QString defaultFile();
 
     // Empty when requests can be sent; otherwise why not, in words fit for a user (never
     // quoting a value).

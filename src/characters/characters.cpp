@@ -2,7 +2,6 @@
 #include "characters/characters.h"
 
 #include "characters/codexpetatlas.h"
-#include "platform/platform.h"
 #include "platform/settingsstore.h"
 #include "platform/standardfolders.h"
 #include "platform/trace.h"
@@ -39,16 +38,10 @@ int priority(const QString& id) {
 
 } // namespace
 
-Characters& Characters::shared() {
-    // Lives for the whole run; never destroyed, like the rest of the app's singletons.
-    static Characters* instance = new Characters(Platform::current().settings);
-    return *instance;
-}
-
-Characters::Characters(SettingsStore* settings, QObject* parent)
+Characters::Characters(SettingsStore& settings, QObject* parent)
     : QObject(parent)
     , m_settings(settings) {
-    const QVariant stored = m_settings ? m_settings->value(key) : QVariant();
+    const QVariant stored = m_settings.value(key);
     m_currentId = stored.isValid() ? stored.toString() : QStringLiteral("cat");
 }
 
@@ -56,15 +49,14 @@ void Characters::setCurrent(const QString& id) {
     if (id == m_currentId)
         return;
     m_currentId = id;
-    if (m_settings)
-        m_settings->setValue(key, id);
+    m_settings.setValue(key, id);
     TAMSEL_TRACE() << "Characters.currentId = " << id;
     Q_EMIT quibCharacterChanged();
 }
 
 QStringList Characters::codexPetsRoots() {
     QStringList roots;
-    const QString codexHome = qEnvironmentVariable("CODEX_HOME");
+    const QString codexHome = StandardFolders::codexHome();
     if (!codexHome.isEmpty())
         roots << QDir::cleanPath(QFileInfo(codexHome).absoluteFilePath() + QStringLiteral("/pets"));
     const QString homeRoot =

@@ -20,11 +20,9 @@ class Characters : public QObject {
     Q_PROPERTY(QString currentId READ currentId NOTIFY quibCharacterChanged)
 
 public:
-    // The process-wide registry, made on first use with the installed platform's settings.
-    static Characters& shared();
-
-    // The current choice is read from and stored in `settings` (may be null: nothing stored).
-    explicit Characters(SettingsStore* settings, QObject* parent = nullptr);
+    // The current choice is read from and stored in `settings`. The app makes one registry
+    // for the whole run and hands it to whoever needs it.
+    explicit Characters(SettingsStore& settings, QObject* parent = nullptr);
 
     QString currentId() const { return m_currentId; }
     // Lists built-in, user and package characters: "cat", "bo", then the rest in string order.
@@ -55,7 +53,7 @@ private:
     void scanCharacters(const QString& folder, QStringList& ids) const;
     void scanPets(const QString& root, QStringList& ids);
 
-    SettingsStore* m_settings;
+    SettingsStore& m_settings;
     QString m_currentId;
     QHash<QString, std::optional<CodexPetPackage>> m_codexPackageCache;
     QHash<QString, std::optional<QString>> m_dirCache;

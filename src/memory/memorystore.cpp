@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "memory/memorystore.h"
 
-#include "platform/platform.h"
 #include "platform/scheduler.h"
 #include "platform/standardfolders.h"
 
@@ -54,11 +53,6 @@ MemoryStore::MemoryStore(const QString& directory, Scheduler& scheduler, QObject
 }
 
 MemoryStore::~MemoryStore() = default;
-
-MemoryStore& MemoryStore::shared() {
-    static MemoryStore* store = new MemoryStore(QString(), *Platform::current().scheduler);
-    return *store;
-}
 
 void MemoryStore::load() {
     QFile file(m_fileName);

@@ -22,12 +22,10 @@ class MemoryStore : public QObject {
 public:
     static constexpr int maxEntries = 4000;
 
-    // `directory` empty: the app's data folder. Times come from `scheduler`'s wall clock.
+    // `directory` empty: the app's data folder (the app's own store, made once at start).
+    // Times come from `scheduler`'s wall clock.
     MemoryStore(const QString& directory, Scheduler& scheduler, QObject* parent = nullptr);
     ~MemoryStore() override;
-
-    // The process-wide store in the app's data folder, on the installed platform's scheduler.
-    static MemoryStore& shared();
 
     const QList<MemoryEntry>& entries() const { return m_entries; }
     QString fileName() const { return m_fileName; }

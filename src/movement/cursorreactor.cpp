@@ -25,14 +25,17 @@ double reportInterval(CursorMode mode) {
 } // namespace
 
 CursorReactor::CursorReactor(PetWindow& panel, PetState& state, std::function<bool()> isEnabled,
-                             const Platform& platform, QObject* parent)
+                             Scheduler& scheduler, Pointer& pointer, Screens& screens,
+                             QObject* parent)
     : QObject(parent)
     , m_panel(panel)
     , m_state(state)
-    , m_platform(platform)
+    , m_scheduler(scheduler)
+    , m_pointer(pointer)
+    , m_screens(screens)
     , m_isEnabled(std::move(isEnabled))
-    , m_lastTime(platform.scheduler->now())
-    , m_cursor(platform.pointer->location()) {
+    , m_lastTime(scheduler.now())
+    , m_cursor(pointer.location()) {
     connect(&m_state, &PetState::cursorModeChanged, this,
             [this] { setMode(m_state.cursorMode()); });
     setMode(m_state.cursorMode());
@@ -40,16 +43,16 @@ CursorReactor::CursorReactor(PetWindow& panel, PetState& state, std::function<bo
 
 CursorReactor::~CursorReactor() {
     if (m_monitoring)
-        m_platform.pointer->setMonitoring(false);
+        m_pointer.setMonitoring(false);
 }
 
 void CursorReactor::start() {
     if (m_monitoring)
         return;
     m_monitoring = true;
-    connect(m_platform.pointer, &Pointer::moved, this, &CursorReactor::onMouse);
-    m_platform.pointer->setReportInterval(reportInterval(m_mode));
-    m_platform.pointer->setMonitoring(true);
+    connect(&m_pointer, &Pointer::moved, this, &CursorReactor::onMouse);
+    m_pointer.setReportInterval(reportInterval(m_mode));
+    m_pointer.setMonitoring(true);
 }
 
 void CursorReactor::onMouse(QPointF location) {
@@ -67,7 +70,7 @@ void CursorReactor::setMode(CursorMode mode) {
         return;
     m_mode = mode;
     if (m_monitoring)
-        m_platform.pointer->setReportInterval(reportInterval(mode));
+        m_pointer.setReportInterval(reportInterval(mode));
     if (mode == CursorMode::neutral)
         m_state.setGaze(0);
     ensureRunning();
@@ -80,8 +83,8 @@ void CursorReactor::ensureRunning() {
     if (m_mode == CursorMode::neutral && !(length(m_vel) > m_cfg.restEpsilon))
         return;
     m_running = true;
-    m_lastTime = m_platform.scheduler->now();
-    m_link = m_platform.scheduler->every(1.0 / 60, [this] { step(); });
+    m_lastTime = m_scheduler.now();
+    m_link = m_scheduler.every(1.0 / 60, [this] { step(); });
 }
 
 void CursorReactor::suspend() {
@@ -93,13 +96,13 @@ void CursorReactor::suspend() {
 QRectF CursorReactor::bounds() const {
     // Clinging follows the pointer onto whatever screen it is on.
     if (m_mode == CursorMode::chipkoo) {
-        for (const ScreenInfo& screen : m_platform.screens->screens())
+        for (const ScreenInfo& screen : m_screens.screens())
             if (ScreenGeometry::mouseInRect(m_cursor, screen.frame))
                 return screen.visibleFrame;
     }
-    if (const auto screen = ScreenGeometry::screenOf(m_panel.frame(), *m_platform.screens))
+    if (const auto screen = ScreenGeometry::screenOf(m_panel.frame(), m_screens))
         return screen->visibleFrame;
-    if (const auto main = m_platform.screens->mainScreen())
+    if (const auto main = m_screens.mainScreen())
         return main->visibleFrame;
     return QRectF(0, 0, 0, 0);
 }
@@ -110,7 +113,7 @@ void CursorReactor::step() {
         suspend();
         return;
     }
-    const double now = m_platform.scheduler->now();
+    const double now = m_scheduler.now();
     // Tolerate late or early timers: a stall integrates at most one 30 Hz frame.
     const double dt = std::clamp(now - m_lastTime, 1.0 / 240, 1.0 / 30);
     m_lastTime = now;

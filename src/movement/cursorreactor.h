@@ -3,7 +3,6 @@
 
 #include "movement/cursormotion.h"
 #include "pet/cursormode.h"
-#include "platform/platform.h"
 #include "platform/scheduler.h"
 
 #include <QObject>
@@ -14,6 +13,8 @@
 
 class PetState;
 class PetWindow;
+class Pointer;
+class Screens;
 
 // Makes the pet answer the pointer: its gaze turns toward a nearby pointer in every mode,
 // and by cursor mode it comes to it, flees it or clings to it. The motion is a damped
@@ -26,7 +27,8 @@ public:
 
     // `isEnabled` says whether the reactor may look and move right now.
     CursorReactor(PetWindow& panel, PetState& state, std::function<bool()> isEnabled,
-                  const Platform& platform, QObject* parent = nullptr);
+                  Scheduler& scheduler, Pointer& pointer, Screens& screens,
+                  QObject* parent = nullptr);
     ~CursorReactor() override;
 
     // Called after every step that moved the panel.
@@ -50,7 +52,9 @@ private:
 
     PetWindow& m_panel;
     PetState& m_state;
-    Platform m_platform;
+    Scheduler& m_scheduler;
+    Pointer& m_pointer;
+    Screens& m_screens;
     const Config m_cfg;
     CursorMode m_mode = CursorMode::neutral;
     std::function<bool()> m_isEnabled;

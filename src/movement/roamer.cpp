@@ -44,12 +44,20 @@ QPointF nearestTo(const QList<QPointF>& points, QPointF from) {
 
 } // namespace
 
-Roamer::Roamer(PetWindow& panel, PetState& state, const Platform& platform, QObject* parent)
+Roamer::Roamer(PetWindow& panel, PetState& state, Scheduler& scheduler, RandomSource& random,
+               IdleClock& idle, Screens& screens, Pointer& pointer, SettingsStore& settings,
+               bool fast, QObject* parent)
     : QObject(parent)
     , m_panel(panel)
     , m_state(state)
-    , m_platform(platform)
-    , m_glideT0(platform.scheduler->now()) {}
+    , m_scheduler(scheduler)
+    , m_random(random)
+    , m_idle(idle)
+    , m_screens(screens)
+    , m_pointer(pointer)
+    , m_settings(settings)
+    , m_fast(fast)
+    , m_glideT0(scheduler.now()) {}
 
 Roamer::~Roamer() = default;
 
@@ -64,24 +72,21 @@ void Roamer::setCalmMode(bool calm) {
 }
 
 void Roamer::scheduleNextMove() {
-    const double delay = qEnvironmentVariableIsSet("QUIB_FAST")
-                             ? m_platform.random->uniform(5, 10)
-                             : m_platform.random->uniform(90, 125);
+    const double delay = m_fast ? m_random.uniform(5, 10) : m_random.uniform(90, 125);
     m_moveTimer.reset();
-    m_moveTimer = m_platform.scheduler->after(delay, [this] { tick(); });
+    m_moveTimer = m_scheduler.after(delay, [this] { tick(); });
 }
 
 void Roamer::tick() {
     const bool idle = m_calmMode || m_dragging || m_gliding || m_state.isHidden() ||
                       // the pointer reaction owns the pet for two seconds after it moved it
-                      m_platform.scheduler->now() - m_lastCursorReaction < 2;
+                      m_scheduler.now() - m_lastCursorReaction < 2;
     if (!idle) {
-        // Without an idle clock the user counts as present.
-        const double idleFor = m_platform.idle ? m_platform.idle->secondsSinceLastInput() : 0;
+        const double idleFor = m_idle.secondsSinceLastInput();
         if (idleFor >= 110) {
             dozeDrift();
         } else {
-            const int draw = m_platform.random->below(10);
+            const int draw = m_random.below(10);
             if (draw <= 3)
                 cornerHop();
             else if (draw <= 6)
@@ -96,9 +101,9 @@ void Roamer::tick() {
 }
 
 std::optional<QRectF> Roamer::vf() const {
-    if (const auto screen = ScreenGeometry::screenOf(m_panel.frame(), *m_platform.screens))
+    if (const auto screen = ScreenGeometry::screenOf(m_panel.frame(), m_screens))
         return screen->visibleFrame;
-    if (const auto main = m_platform.screens->mainScreen())
+    if (const auto main = m_screens.mainScreen())
         return main->visibleFrame;
     return std::nullopt;
 }
@@ -112,7 +117,7 @@ QList<QPointF> Roamer::corners(QSizeF size, const QRectF& rect, double inset) {
 }
 
 bool Roamer::centerOnScreen(const QRectF& frame) const {
-    return ScreenGeometry::centerOnScreen(frame, *m_platform.screens);
+    return ScreenGeometry::centerOnScreen(frame, m_screens);
 }
 
 void Roamer::dozeDrift() {
@@ -135,7 +140,7 @@ void Roamer::cornerHop() {
     TAMSEL_TRACE() << "Roamer.trip = cornerHop";
     const QRectF frame = m_panel.frame();
     const QPointF origin = frame.topLeft();
-    const QPointF pointer = m_platform.pointer->location();
+    const QPointF pointer = m_pointer.location();
     std::optional<QPointF> farthest;
     double best = -1;
     for (const QPointF corner : corners(frame.size(), *rect, inset)) {
@@ -162,8 +167,8 @@ void Roamer::wander() {
     const double yHi = rect->bottom() - frame.height() - 30;
     if (!(xLo < xHi) || !(yHi > yLo))
         return;
-    const double x = m_platform.random->uniform(xLo, xHi);
-    const double y = m_platform.random->uniform(yLo, yHi);
+    const double x = m_random.uniform(xLo, xHi);
+    const double y = m_random.uniform(yLo, yHi);
     const QPointF target(x, y);
     glide(target, glideLength(frame.topLeft(), target), leanToward(target, frame.topLeft(), 0.4),
           [this] { m_state.settle(); });
@@ -175,9 +180,9 @@ void Roamer::edgeCling() {
         return;
     TAMSEL_TRACE() << "Roamer.trip = edgeCling";
     const QRectF frame = m_panel.frame();
-    const bool right = m_platform.random->below(2) == 0;
+    const bool right = m_random.below(2) == 0;
     const double x = right ? rect->right() - frame.width() - 10 : rect->left() + 10;
-    double y = frame.y() + m_platform.random->uniform(-120, 120);
+    double y = frame.y() + m_random.uniform(-120, 120);
     y = std::min(std::max(y, rect->top() + 12), rect->bottom() - frame.height() - 12);
     const QPointF target(x, y);
     glide(target, glideLength(frame.topLeft(), target), right ? 0.5 : -0.5,
@@ -197,8 +202,8 @@ void Roamer::offScreenPeek() {
     const QRectF home = *rect;
     glide(target, glideLength(frame.topLeft(), target), right ? 0.7 : -0.7,
           [this, right, width, home] {
-              const double wait = m_platform.random->uniform(1.3, 2.2);
-              m_peekTimer = m_platform.scheduler->after(
+              const double wait = m_random.uniform(1.3, 2.2);
+              m_peekTimer = m_scheduler.after(
                   wait, [this, right, width, home] { returnFromPeek(right, width, home); });
           });
 }
@@ -208,7 +213,7 @@ void Roamer::returnFromPeek(bool right, double width, const QRectF& home) {
         return;
     // Back onto the screen it peeked from: at an edge shared with another monitor the peek
     // ends mostly on that one. If its screen went meanwhile, onto the screen it is on now.
-    const auto screens = m_platform.screens->screens();
+    const auto screens = m_screens.screens();
     const bool homeKept = std::any_of(screens.begin(), screens.end(),
                                       [&](const ScreenInfo& s) { return s.visibleFrame == home; });
     const auto back = homeKept ? std::optional(home) : vf();
@@ -223,12 +228,12 @@ void Roamer::glide(QPointF target, double duration, double lean, std::function<v
     m_glideStart = m_panel.frame().topLeft();
     m_glideTarget = target;
     m_glideDur = std::max(duration, 0.12);
-    m_glideT0 = m_platform.scheduler->now();
+    m_glideT0 = m_scheduler.now();
     m_glideDone = std::move(then);
     m_gliding = true;
     if (lean != 0)
         m_state.setGaze(lean);
-    m_glideTimer = m_platform.scheduler->every(1.0 / 60, [this] { glideStep(); });
+    m_glideTimer = m_scheduler.every(1.0 / 60, [this] { glideStep(); });
 }
 
 void Roamer::glideStep() {
@@ -236,7 +241,7 @@ void Roamer::glideStep() {
         m_glideTimer.reset();
         return;
     }
-    double p = (m_platform.scheduler->now() - m_glideT0) / m_glideDur;
+    double p = (m_scheduler.now() - m_glideT0) / m_glideDur;
     if (p >= 1)
         p = 1;
     // Quadratic ease-in-out; exactly 1 at the end.
@@ -268,7 +273,7 @@ void Roamer::saveOrigin() {
     if (!centerOnScreen(frame))
         return;
     const QString point = PointString::fromPoint(frame.topLeft());
-    m_platform.settings->setValue(posKey, point);
+    m_settings.setValue(posKey, point);
     TAMSEL_TRACE() << "PetPanel.origin = " << point;
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/platform.h"
 #include "platform/scheduler.h"
 
 #include <QObject>
@@ -13,8 +12,13 @@
 #include <limits>
 #include <optional>
 
+class IdleClock;
 class PetState;
 class PetWindow;
+class Pointer;
+class RandomSource;
+class Screens;
+class SettingsStore;
 
 // Makes the pet wander about its screen on its own: every 90–125 s a short trip (corner hop,
 // wander, edge cling, a peek from off the edge) or, when the user is away, a drift to the
@@ -24,7 +28,10 @@ class Roamer : public QObject {
     Q_OBJECT
 
 public:
-    Roamer(PetWindow& panel, PetState& state, const Platform& platform, QObject* parent = nullptr);
+    // `fast` makes a trip every few seconds instead of every minute or two, for trying it out.
+    Roamer(PetWindow& panel, PetState& state, Scheduler& scheduler, RandomSource& random,
+           IdleClock& idle, Screens& screens, Pointer& pointer, SettingsStore& settings,
+           bool fast = false, QObject* parent = nullptr);
     ~Roamer() override;
 
     bool dragging() const { return m_dragging; }
@@ -60,7 +67,13 @@ private:
 
     PetWindow& m_panel;
     PetState& m_state;
-    Platform m_platform;
+    Scheduler& m_scheduler;
+    RandomSource& m_random;
+    IdleClock& m_idle;
+    Screens& m_screens;
+    Pointer& m_pointer;
+    SettingsStore& m_settings;
+    const bool m_fast;
     bool m_dragging = false;
     bool m_calmMode = false;
     Timer m_glideTimer;

@@ -62,10 +62,8 @@ std::optional<QString> BrowserMood::host(const QString& from) {
     return h;
 }
 
-std::optional<QString> BrowserMood::run(BrowserTabs* tabs, const QString& bundleId) {
-    if (!tabs)
-        return std::nullopt;
-    auto address = tabs->frontTabAddress(bundleId);
+std::optional<QString> BrowserMood::run(BrowserTabs& tabs, const QString& bundleId) {
+    auto address = tabs.frontTabAddress(bundleId);
     if (!address || address->isEmpty())
         return std::nullopt;
     return address;

@@ -21,5 +21,5 @@ Mood mood(const QString& forHost);
 // Lower-cased host without a leading "www.", or none for text that is not an address.
 std::optional<QString> host(const QString& from);
 // Asks the browser for its front tab's address; every failure is none.
-std::optional<QString> run(BrowserTabs* tabs, const QString& bundleId);
+std::optional<QString> run(BrowserTabs& tabs, const QString& bundleId);
 } // namespace BrowserMood

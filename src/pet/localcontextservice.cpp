@@ -5,8 +5,11 @@
 #include "platform/idleclock.h"
 #include "platform/scheduler.h"
 
-LocalContextService::LocalContextService(const Platform& platform)
-    : m_platform(platform) {}
+LocalContextService::LocalContextService(Scheduler& scheduler, IdleClock& idle,
+                                         BrowserTabs& browserTabs)
+    : m_scheduler(scheduler)
+    , m_idle(idle)
+    , m_browserTabs(browserTabs) {}
 
 LocalContextSnapshot LocalContextService::context(const std::optional<RunningApplication>& app,
                                                   bool forceBrowserRefresh) {
@@ -19,7 +22,7 @@ LocalContextSnapshot LocalContextService::context(const std::optional<RunningApp
     s.browserHost = browserHost(s.bundleId, forceBrowserRefresh);
     if (s.browserHost)
         s.mood = BrowserMood::mood(*s.browserHost);
-    s.idleSeconds = m_platform.idle ? m_platform.idle->secondsSinceLastInput() : 0;
+    s.idleSeconds = m_idle.secondsSinceLastInput();
     return s;
 }
 
@@ -27,12 +30,12 @@ std::optional<QString> LocalContextService::browserHost(const std::optional<QStr
                                                         bool forceRefresh) {
     if (!forBundleId || !BrowserMood::isSupported(*forBundleId))
         return std::nullopt;
-    const double now = m_platform.scheduler->now();
+    const double now = m_scheduler.now();
     if (!forceRefresh && m_cachedBrowserHost && m_cachedBrowserHost->bundleId == *forBundleId &&
         now - m_cachedBrowserHost->at < browserHostTTL)
         return m_cachedBrowserHost->host;
     std::optional<QString> host;
-    if (auto address = BrowserMood::run(m_platform.browserTabs, *forBundleId))
+    if (auto address = BrowserMood::run(m_browserTabs, *forBundleId))
         host = BrowserMood::host(*address);
     m_cachedBrowserHost = CachedHost{*forBundleId, host, now};
     return host;

@@ -2,16 +2,19 @@
 #pragma once
 
 #include "pet/localcontextsnapshot.h"
-#include "platform/platform.h"
 #include "platform/workspace.h"
 
 #include <optional>
+
+class BrowserTabs;
+class IdleClock;
+class Scheduler;
 
 // Samples the frontmost application, the idle time and the browser host, reusing a looked-up
 // host for 18 seconds.
 class LocalContextService {
 public:
-    explicit LocalContextService(const Platform& platform);
+    LocalContextService(Scheduler& scheduler, IdleClock& idle, BrowserTabs& browserTabs);
 
     LocalContextSnapshot context(const std::optional<RunningApplication>& app,
                                  bool forceBrowserRefresh);
@@ -27,6 +30,8 @@ private:
         double at = 0;
     };
 
-    Platform m_platform;
+    Scheduler& m_scheduler;
+    IdleClock& m_idle;
+    BrowserTabs& m_browserTabs;
     std::optional<CachedHost> m_cachedBrowserHost;
 };

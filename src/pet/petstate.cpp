@@ -9,31 +9,31 @@
 #include "platform/randomsource.h"
 #include "platform/trace.h"
 
-#include <QtGlobal>
-
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Naps after two idle minutes; after seven seconds with QUIB_NAP_FAST, for trying it out.
-double napThreshold() {
-    return qEnvironmentVariableIsSet("QUIB_NAP_FAST") ? 7.0 : 120.0;
-}
-
 const char* const patTexts[] = {"\u2661", "hehe", "hi!!", "prrr \u2661", ":3"};
 
 } // namespace
 
-PetState::PetState(const QString& character, bool selfDriven, const Platform& platform,
-                   QObject* parent)
+PetState::PetState(const QString& character, bool selfDriven, Scheduler& scheduler,
+                   RandomSource& random, Workspace& workspace, IdleClock& idle,
+                   BrowserTabs& browserTabs, Characters& characters, Sprites& sprites,
+                   double idleThreshold, QObject* parent)
     : QObject(parent)
-    , m_platform(platform)
+    , m_scheduler(scheduler)
+    , m_random(random)
+    , m_workspace(workspace)
+    , m_idle(idle)
+    , m_characters(characters)
+    , m_sprites(sprites)
     , m_character(character)
     , m_selfDriven(selfDriven)
-    , m_animator(*platform.scheduler)
-    , m_idleThreshold(napThreshold())
-    , m_localContext(platform) {}
+    , m_animator(scheduler)
+    , m_idleThreshold(idleThreshold)
+    , m_localContext(scheduler, idle, browserTabs) {}
 
 PetState::~PetState() = default;
 
@@ -43,24 +43,21 @@ void PetState::start() {
         scheduleBlink();
         return;
     }
-    const auto front =
-        m_platform.workspace ? m_platform.workspace->frontmostApplication() : std::nullopt;
-    const LocalContextSnapshot snapshot = m_localContext.context(front, true);
+    const LocalContextSnapshot snapshot =
+        m_localContext.context(m_workspace.frontmostApplication(), true);
     m_frontBundleId = snapshot.bundleId;
     m_frontMood = snapshot.mood;
     setMood(snapshot.mood);
     restartMoodClip();
     scheduleBlink();
-    if (m_platform.workspace)
-        connect(m_platform.workspace, &Workspace::didActivateApplication, this,
-                &PetState::appActivated);
-    m_tickTimer = m_platform.scheduler->every(
+    connect(&m_workspace, &Workspace::didActivateApplication, this, &PetState::appActivated);
+    m_tickTimer = m_scheduler.every(
         tickInterval, [this] { evaluate(false); }, 1.0);
     showBubble(QStringLiteral("hi! i'm Quib \U0001F431"), 4.5);
 }
 
 void PetState::evaluate(bool announce) {
-    const double idle = m_platform.idle ? m_platform.idle->secondsSinceLastInput() : 0;
+    const double idle = m_idle.secondsSinceLastInput();
     Mood candidate = m_frontMood;
     if (m_frontBundleId && BrowserMood::isSupported(*m_frontBundleId)) {
         if (auto host = m_localContext.browserHost(m_frontBundleId, announce))
@@ -73,7 +70,7 @@ void PetState::evaluate(bool announce) {
     const Mood old = m_mood;
     setMood(candidate);
     if (m_behavior == Behavior::sit) {
-        const auto blink = Sprites::raw(m_character, QStringLiteral("blink"));
+        const auto blink = m_sprites.raw(m_character, QStringLiteral("blink"));
         const auto image = moodImage();
         // Napping drops straight into the idle clip; other changes close the eyes first.
         if (candidate != Mood::idle && blink && image)
@@ -83,7 +80,7 @@ void PetState::evaluate(bool announce) {
             restartMoodClip();
     }
     if (!m_isHidden && (announce || old == Mood::idle || candidate == Mood::idle))
-        showBubble(Moods::randomCaption(candidate, *m_platform.random), 2.6);
+        showBubble(Moods::randomCaption(candidate, m_random), 2.6);
 }
 
 void PetState::appActivated(const RunningApplication& app) {
@@ -97,7 +94,7 @@ void PetState::appActivated(const RunningApplication& app) {
 
 void PetState::showBubble(const QString& text, double seconds) {
     setBubble(text);
-    m_bubbleTimer = m_platform.scheduler->after(seconds, [this] { setBubble(QString()); });
+    m_bubbleTimer = m_scheduler.after(seconds, [this] { setBubble(QString()); });
 }
 
 void PetState::pat() {
@@ -105,13 +102,13 @@ void PetState::pat() {
     ++m_patPulse;
     TAMSEL_TRACE() << "PetState.patPulse = " << m_patPulse;
     Q_EMIT patPulseChanged();
-    showBubble(QString::fromUtf8(patTexts[m_platform.random->below(5)]), 1.8);
+    showBubble(QString::fromUtf8(patTexts[m_random.below(5)]), 1.8);
     const PetAnimationEvent patted{
-        PetEventKind(QStringLiteral("user.pat")), {}, m_platform.scheduler->wallTime()};
-    if (const auto clip = Sprites::clip(m_character, PetAnimationResolver::states(patted)))
+        PetEventKind(QStringLiteral("user.pat")), {}, m_scheduler.wallTime()};
+    if (const auto clip = m_sprites.clip(m_character, PetAnimationResolver::states(patted)))
         m_animator.play(*clip, true);
     const qint64 p = m_patPulse;
-    m_platform.scheduler->afterGuarded(this, 1.3, [this, p] {
+    m_scheduler.afterGuarded(this, 1.3, [this, p] {
         if (m_behavior == Behavior::purr && m_patPulse == p) {
             m_behavior = Behavior::sit;
             restartMoodClip();
@@ -193,29 +190,29 @@ void PetState::setBubble(const QString& text) {
 }
 
 std::optional<QImage> PetState::moodImage() const {
-    return Sprites::image(m_character, Moods::rawValue(m_mood));
+    return m_sprites.image(m_character, Moods::rawValue(m_mood));
 }
 
 std::optional<QImage> PetState::blinkFrame() const {
-    if (auto own = Sprites::raw(m_character, Moods::rawValue(m_mood) + QStringLiteral("-blink")))
+    if (auto own = m_sprites.raw(m_character, Moods::rawValue(m_mood) + QStringLiteral("-blink")))
         return own;
     if (m_mood == Mood::neutral)
-        return Sprites::raw(m_character, QStringLiteral("blink"));
+        return m_sprites.raw(m_character, QStringLiteral("blink"));
     return std::nullopt;
 }
 
 std::optional<PetAnimationClip> PetState::moodClip() const {
-    const QDateTime now = m_platform.scheduler->wallTime();
+    const QDateTime now = m_scheduler.wallTime();
     const auto states = PetAnimationResolver::states(PetAnimationResolver::event(m_mood, now));
-    if (auto clip = Sprites::clip(m_character, states))
+    if (auto clip = m_sprites.clip(m_character, states))
         return clip;
     if (m_mood != Mood::neutral) {
         const auto neutral = PetAnimationResolver::event(Mood::neutral, now);
-        if (auto clip = Sprites::clip(m_character, PetAnimationResolver::states(neutral)))
+        if (auto clip = m_sprites.clip(m_character, PetAnimationResolver::states(neutral)))
             return clip;
     }
     if (m_character != QLatin1String("cat"))
-        return Sprites::clip(QStringLiteral("cat"), states);
+        return m_sprites.clip(QStringLiteral("cat"), states);
     return std::nullopt;
 }
 
@@ -232,7 +229,7 @@ void PetState::playTransition(const QString& name, double fps) {
 }
 
 void PetState::scheduleBlink() {
-    m_blinkTimer = m_platform.scheduler->after(m_platform.random->uniform(3.0, 6.5), [this] {
+    m_blinkTimer = m_scheduler.after(m_random.uniform(3.0, 6.5), [this] {
         // Asleep or vibing, the eyes stay as they are.
         if (m_behavior == Behavior::sit && m_mood != Mood::idle && m_mood != Mood::vibing)
             playTransition(QStringLiteral("blink"), 8);
@@ -241,7 +238,7 @@ void PetState::scheduleBlink() {
 }
 
 void PetState::refreshCharacter() {
-    m_character = Characters::shared().currentId();
+    m_character = m_characters.currentId();
     m_behavior = Behavior::sit;
     restartMoodClip();
 }

@@ -5,7 +5,6 @@
 #include "pet/cursormode.h"
 #include "pet/localcontextservice.h"
 #include "pet/mood.h"
-#include "platform/platform.h"
 #include "platform/scheduler.h"
 #include "platform/workspace.h"
 
@@ -13,6 +12,12 @@
 #include <QString>
 
 #include <optional>
+
+class BrowserTabs;
+class Characters;
+class IdleClock;
+class RandomSource;
+class Sprites;
 
 // The pet's observable state: what the view draws and reacts to, and the rules that decide
 // the mood from what the user is doing.
@@ -29,7 +34,13 @@ class PetState : public QObject {
 public:
     enum class Behavior { sit, purr };
 
-    PetState(const QString& character, bool selfDriven, const Platform& platform,
+    // Naps after two idle minutes; the quick nap is for trying it out.
+    static constexpr double napAfter = 120.0;
+    static constexpr double quickNapAfter = 7.0;
+
+    PetState(const QString& character, bool selfDriven, Scheduler& scheduler, RandomSource& random,
+             Workspace& workspace, IdleClock& idle, BrowserTabs& browserTabs,
+             Characters& characters, Sprites& sprites, double idleThreshold = napAfter,
              QObject* parent = nullptr);
     ~PetState() override;
 
@@ -86,7 +97,12 @@ private:
     void playTransition(const QString& name, double fps);
     void scheduleBlink();
 
-    Platform m_platform;
+    Scheduler& m_scheduler;
+    RandomSource& m_random;
+    Workspace& m_workspace;
+    IdleClock& m_idle;
+    Characters& m_characters;
+    Sprites& m_sprites;
     Mood m_mood = Mood::neutral;
     CursorMode m_cursorMode = CursorMode::neutral;
     qint64 m_clingEpoch = 0;

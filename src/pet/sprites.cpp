@@ -5,17 +5,12 @@
 #include "characters/codexpetatlas.h"
 #include "characters/petanimationresolver.h"
 #include "pet/mood.h"
+#include "platform/scheduler.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QImageReader>
 
 namespace {
-
-QHash<QString, std::optional<QImage>>& cache() {
-    static QHash<QString, std::optional<QImage>> images;
-    return images;
-}
 
 const QString cat = QStringLiteral("cat");
 
@@ -40,21 +35,25 @@ std::optional<QImage> firstFrame(const std::optional<PetAnimationClip>& clip) {
 
 } // namespace
 
+Sprites::Sprites(Characters& characters, Scheduler& scheduler)
+    : m_characters(characters)
+    , m_scheduler(scheduler) {}
+
 std::optional<QImage> Sprites::raw(const QString& characterId, const QString& name) {
     const QString key = characterId + QLatin1Char('/') + name;
-    if (const auto it = cache().constFind(key); it != cache().constEnd())
+    if (const auto it = m_cache.constFind(key); it != m_cache.constEnd())
         return *it;
     std::optional<QImage> image;
-    const auto source = Characters::shared().source(characterId);
+    const auto source = m_characters.source(characterId);
     if (source && source->kind == CharacterSource::Kind::legacy)
         image = load(source->folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-    cache().insert(key, image);
+    m_cache.insert(key, image);
     return image;
 }
 
 std::optional<PetAnimationClip> Sprites::clip(const QString& characterId,
                                               const QList<PetAnimationState>& preferredStates) {
-    const auto source = Characters::shared().source(characterId);
+    const auto source = m_characters.source(characterId);
     if (!source)
         return characterId != cat ? clip(cat, preferredStates) : std::nullopt;
     for (const PetAnimationState& state : preferredStates) {
@@ -70,7 +69,7 @@ std::optional<PetAnimationClip> Sprites::clip(const QString& characterId,
 }
 
 std::optional<QImage> Sprites::image(const QString& characterId, const QString& mood) {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = m_scheduler.wallTime();
     if (const auto m = Moods::fromRawValue(mood)) {
         const auto states = PetAnimationResolver::states(PetAnimationResolver::event(*m, now));
         if (auto frame = firstFrame(clip(characterId, states)))
@@ -89,8 +88,8 @@ std::optional<QImage> Sprites::image(const QString& characterId, const QString& 
 
 void Sprites::clear(const QString& characterId) {
     const QString prefix = characterId + QLatin1Char('/');
-    cache().removeIf([&prefix](const auto& entry) { return entry.key().startsWith(prefix); });
-    Characters::shared().forgetDir(characterId);
+    m_cache.removeIf([&prefix](const auto& entry) { return entry.key().startsWith(prefix); });
+    m_characters.forgetDir(characterId);
     if (characterId.startsWith(QLatin1String("codex:")))
         CodexPetAtlas::clearCache();
 }

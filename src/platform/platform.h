@@ -10,18 +10,16 @@ class Screens;
 class Pointer;
 class BrowserTabs;
 
-// The services the logic reaches the desktop through. The entry point installs the real
-// ones (x11/); tests install fakes (fake/). Process-wide singletons take theirs from here.
+// The desktop services together, as the entry point fills them with the real ones (x11/) and
+// tests with fakes (fake/). Only the controller that builds the pet takes the whole bundle;
+// every other object takes the services it uses.
 struct Platform {
-    Scheduler* scheduler = nullptr;
-    RandomSource* random = nullptr;
-    SettingsStore* settings = nullptr;
-    Workspace* workspace = nullptr;
-    IdleClock* idle = nullptr;
-    Screens* screens = nullptr;
-    Pointer* pointer = nullptr;
-    BrowserTabs* browserTabs = nullptr; // none: no browser address is ever known
-
-    static const Platform& current();
-    static void install(const Platform& platform);
+    Scheduler& scheduler;
+    RandomSource& random;
+    SettingsStore& settings;
+    Workspace& workspace;
+    IdleClock& idle;
+    Screens& screens;
+    Pointer& pointer;
+    BrowserTabs& browserTabs;
 };

@@ -35,3 +35,7 @@ QString StandardFolders::resourcesDir() {
 QString StandardFolders::homeDir() {
     return QDir::homePath();
 }
+
+QString StandardFolders::codexHome() {
+    return qEnvironmentVariable("CODEX_HOME");
+}

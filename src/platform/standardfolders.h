@@ -14,4 +14,6 @@ public:
     // <prefix>/share/tamsel beside the executable, else the build tree, else the install prefix.
     static QString resourcesDir();
     static QString homeDir();
+    // $CODEX_HOME as set, empty when it is not.
+    static QString codexHome();
 };

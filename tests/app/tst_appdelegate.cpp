@@ -2,6 +2,7 @@
 #include "fakeapp.h"
 #include "platform/pointstring.h"
 
+#include <QProcessEnvironment>
 #include <QTest>
 
 class TestAppDelegate : public QObject {
@@ -117,11 +118,10 @@ private Q_SLOTS:
     }
 
     void secondCopyStopsBeforeBuildingAnything() {
-        qunsetenv("QUIB_INSTANCE");
         Fixture f;
         QVERIFY(f.make().applicationDidFinishLaunching());
         AppDelegate second(
-            f.fake.platform(), f.characters, f.shellServices(),
+            f.fake.platform(), f.characters, f.sprites, f.options, f.shellServices(),
             [](AppDelegate&) -> std::unique_ptr<PetWindow> {
                 QTest::qFail("the second copy built a panel", __FILE__, __LINE__);
                 return std::make_unique<FakePetWindow>();
@@ -130,6 +130,73 @@ private Q_SLOTS:
         QVERIFY(!second.applicationDidFinishLaunching());
         QCOMPARE(second.state().bubble(), QString());
         QVERIFY(!second.statusItem());
+    }
+
+    void secondCopyRunsWhenAllowed() {
+        Fixture f;
+        QVERIFY(f.make().applicationDidFinishLaunching());
+        Fixture other;
+        other.options.singleInstance = false;
+        AppDelegate second(
+            other.fake.platform(), other.characters, other.sprites, other.options,
+            other.shellServices(),
+            [&other](AppDelegate&) -> std::unique_ptr<PetWindow> {
+                auto w = std::make_unique<FakePetWindow>();
+                other.window = w.get();
+                return w;
+            },
+            f.dir.filePath(QStringLiteral("lock")));
+        QVERIFY(second.applicationDidFinishLaunching());
+        QVERIFY(other.window->isVisible());
+    }
+
+    void characterChangeReachesThePet() {
+        // The pet wears what the registry it was given says, not some other registry's choice.
+        Fixture f;
+        AppDelegate& d = f.make();
+        d.applicationDidFinishLaunching();
+        QCOMPARE(d.state().character(), QStringLiteral("cat"));
+        f.characters.setCurrent(QStringLiteral("bo"));
+        QCOMPARE(d.state().character(), QStringLiteral("bo"));
+    }
+
+    void optionsFromTheEnvironment_data() {
+        QTest::addColumn<QStringList>("set"); // NAME or NAME=VALUE
+        QTest::addColumn<bool>("singleInstance");
+        QTest::addColumn<bool>("fastRoaming");
+        QTest::addColumn<bool>("fastNap");
+        QTest::newRow("none") << QStringList() << true << false << false;
+        QTest::newRow("present but empty counts")
+            << QStringList{QStringLiteral("QUIB_INSTANCE"), QStringLiteral("QUIB_FAST"),
+                           QStringLiteral("QUIB_NAP_FAST")}
+            << false << true << true;
+        QTest::newRow("any value counts, even 0")
+            << QStringList{QStringLiteral("QUIB_NAP_FAST=0")} << true << false << true;
+        QTest::newRow("names are exact")
+            << QStringList{QStringLiteral("quib_fast=1"), QStringLiteral("QUIB_FASTER=1")} << true
+            << false << false;
+    }
+    void optionsFromTheEnvironment() {
+        QFETCH(QStringList, set);
+        QFETCH(bool, singleInstance);
+        QFETCH(bool, fastRoaming);
+        QFETCH(bool, fastNap);
+        QProcessEnvironment environment;
+        for (const QString& entry : set)
+            environment.insert(entry.section(QLatin1Char('='), 0, 0),
+                               entry.section(QLatin1Char('='), 1));
+        const AppOptions options = AppOptions::fromEnvironment(environment);
+        QCOMPARE(options.singleInstance, singleInstance);
+        QCOMPARE(options.fastRoaming, fastRoaming);
+        QCOMPARE(options.fastNap, fastNap);
+    }
+
+    void fastNapShortensTheNap() {
+        Fixture f;
+        f.options.fastNap = true;
+        QCOMPARE(f.make().state().idleThreshold(), PetState::quickNapAfter);
+        Fixture normal;
+        QCOMPARE(normal.make().state().idleThreshold(), PetState::napAfter);
     }
 
     void pointStringRoundTrips_data() {

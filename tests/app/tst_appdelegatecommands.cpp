@@ -19,8 +19,9 @@ class TestAppDelegateCommands : public QObject {
 
 private:
     struct Launched : FakeApp {
-        Launched() {
-            qputenv("QUIB_INSTANCE", "1");
+        explicit Launched(bool addCharacterAtLaunch = false) {
+            options.singleInstance = false;
+            options.addCharacterAtLaunch = addCharacterAtLaunch;
             make().applicationDidFinishLaunching();
         }
         AppDelegate& d() { return *delegate; }
@@ -196,9 +197,7 @@ private Q_SLOTS:
     }
 
     void addCharacterOpensASecondAfterLaunchWhenAsked() {
-        qputenv("QUIB_ADDCHAR", "");
-        Launched f;
-        qunsetenv("QUIB_ADDCHAR");
+        Launched f(true);
         f.fake.scheduler.advance(0.9);
         QVERIFY(!f.addChar());
         f.fake.scheduler.advance(0.2);

@@ -145,7 +145,9 @@ private Q_SLOTS:
         writeFile(userApplications() + QStringLiteral("/tamsel-touch.desktop"),
                   entry("Touch Thing", "/usr/bin/touch \"" + marker.toUtf8() + "\" %U"));
         ManualScheduler clock;
-        LocalActionRunner runner(nullptr, nullptr, &clock);
+        SystemLocalPermissionChecker permissions;
+        WorkspaceActionExecutor executor;
+        LocalActionRunner runner(permissions, executor, clock);
         const QUuid id = QUuid::createUuid();
         const NibbetCommandEnvelope e{
             1,

@@ -51,9 +51,9 @@ NibbetJSONValue text(const char* s) {
 
 struct Fixture {
     ManualScheduler clock;
-    std::shared_ptr<FakePermissions> permissions = std::make_shared<FakePermissions>();
-    std::shared_ptr<FakeExecutor> executor = std::make_shared<FakeExecutor>();
-    LocalActionRunner runner{permissions, executor, &clock};
+    FakePermissions permissions;
+    FakeExecutor executor;
+    LocalActionRunner runner{permissions, executor, clock};
 
     NibbetCommandEnvelope envelope(const QString& action, const Arguments& arguments,
                                    double expiresIn = 300) const {
@@ -189,9 +189,9 @@ private Q_SLOTS:
         QCOMPARE(int(r.status), status);
         QCOMPARE(r.commandId, commandId);
         QCOMPARE(r.completedAt, f.clock.wallTime());
-        QVERIFY(f.executor->opened.isEmpty());
-        QVERIFY(f.executor->lookups.isEmpty());
-        QVERIFY(f.permissions->asked.isEmpty());
+        QVERIFY(f.executor.opened.isEmpty());
+        QVERIFY(f.executor.lookups.isEmpty());
+        QVERIFY(f.permissions.asked.isEmpty());
         if (r.status == NibbetCommandStatus::denied) {
             QCOMPARE(r.errorMessage, d.reason);
             QVERIFY(r.output.isEmpty());
@@ -275,14 +275,14 @@ private Q_SLOTS:
 
         Fixture f;
         if (messagesHandler)
-            f.permissions->granted.insert(QStringLiteral("automation:Messages"));
-        f.executor->opens = executorOpens;
-        f.executor->byId.insert(QStringLiteral("org.x.Editor"),
-                                QStringLiteral("/apps/org.x.Editor.desktop"));
-        f.executor->byName.insert(QStringLiteral("Editor"), QStringLiteral("/apps/editor.desktop"));
+            f.permissions.granted.insert(QStringLiteral("automation:Messages"));
+        f.executor.opens = executorOpens;
+        f.executor.byId.insert(QStringLiteral("org.x.Editor"),
+                               QStringLiteral("/apps/org.x.Editor.desktop"));
+        f.executor.byName.insert(QStringLiteral("Editor"), QStringLiteral("/apps/editor.desktop"));
 
         const NibbetCommandResult r = f.run(f.envelope(action, arguments), approved());
-        QCOMPARE(f.executor->opened, opened);
+        QCOMPARE(f.executor.opened, opened);
         if (error.isEmpty()) {
             QCOMPARE(r.status, NibbetCommandStatus::succeeded);
             QCOMPARE(r.errorMessage, std::nullopt);
@@ -297,11 +297,11 @@ private Q_SLOTS:
 
     void idFoundSkipsTheNameSearch() {
         Fixture f;
-        f.executor->byId.insert(QStringLiteral("Editor"), QStringLiteral("/apps/Editor.desktop"));
+        f.executor.byId.insert(QStringLiteral("Editor"), QStringLiteral("/apps/Editor.desktop"));
         f.run(f.envelope(QStringLiteral("open_app"),
                          {{QStringLiteral("bundle_id_or_name"), text("Editor")}}),
               approved());
-        QCOMPARE(f.executor->lookups, QStringList{QStringLiteral("id:Editor")});
+        QCOMPARE(f.executor.lookups, QStringList{QStringLiteral("id:Editor")});
     }
 
     void missingPermissionComesBeforeArguments() {
@@ -311,7 +311,7 @@ private Q_SLOTS:
                              {{QStringLiteral("recipient"), NibbetJSONValue::number(3)}}),
                   approved());
         QCOMPARE(r.errorMessage, QStringLiteral("Missing local permission: automation:Messages."));
-        QCOMPARE(f.permissions->asked, QStringList{QStringLiteral("automation:Messages")});
+        QCOMPARE(f.permissions.asked, QStringList{QStringLiteral("automation:Messages")});
     }
 
     void draftLink_data() {

@@ -81,7 +81,7 @@ private Q_SLOTS:
         QFETCH(QStringList, values);
 
         ManualScheduler clock;
-        RuleBasedAssistantRuntime runtime(&clock);
+        RuleBasedAssistantRuntime runtime(clock);
         const NibbetAssistantRequest q = request(text);
         const NibbetAssistantPlan plan = QCoro::waitFor(runtime.plan(q));
         QCOMPARE(plan.schemaVersion, 1);
@@ -117,7 +117,7 @@ private Q_SLOTS:
 
     void everyPlanMintsFreshIds() {
         ManualScheduler clock;
-        RuleBasedAssistantRuntime runtime(&clock);
+        RuleBasedAssistantRuntime runtime(clock);
         const NibbetAssistantRequest q = request(QStringLiteral("open Notes"));
         const NibbetCommandEnvelope a = *runtime.planNow(q).steps.first().command();
         const NibbetCommandEnvelope b = *runtime.planNow(q).steps.first().command();
@@ -129,7 +129,8 @@ private Q_SLOTS:
     }
 
     void messagePhrasingOnItsOwn() {
-        RuleBasedAssistantRuntime runtime;
+        ManualScheduler clock;
+        RuleBasedAssistantRuntime runtime(clock);
         const NibbetAssistantPlan plan =
             runtime.planMessageDraft(request(QString()), QStringLiteral(" Dad :hi"));
         const NibbetCommandEnvelope& e = *plan.steps.first().command();

@@ -2,6 +2,7 @@
 #include "backend/backend.h"
 #include "backend/backendclient.h"
 #include "backend/backendsettings.h"
+#include "platform/timerscheduler.h"
 #include "testbackend.h"
 
 #include <QLoggingCategory>
@@ -46,10 +47,12 @@ class TestBackendClient : public QObject {
 
 private:
     std::unique_ptr<TestBackend> m_server;
+    BackendSettings m_settings;
+    TimerScheduler m_scheduler;
 
     BackendReply sendTo(const BackendEndpoint& endpoint, BackendClient& client,
                         const QByteArray& body = QByteArrayLiteral("{\"q\":1}")) {
-        BackendRequest request = Backend::request(endpoint);
+        BackendRequest request = Backend(m_settings).request(endpoint);
         request.body = body;
         return QCoro::waitFor(client.send(request));
     }
@@ -63,7 +66,7 @@ private Q_SLOTS:
     void init() {
         m_server = std::make_unique<TestBackend>();
         QVERIFY(m_server->isListening());
-        BackendSettings::install(BackendSettings(m_server->baseUrl(), key, secret));
+        m_settings = (BackendSettings(m_server->baseUrl(), key, secret));
         capturedMessages().clear();
     }
 
@@ -90,12 +93,12 @@ private Q_SLOTS:
         QFETCH(double, timeout);
 
         const BackendEndpoint e = endpointNamed(endpoint);
-        const BackendRequest built = Backend::request(e);
+        const BackendRequest built = Backend(m_settings).request(e);
         QCOMPARE(built.timeout, timeout);
         QCOMPARE(built.url.toString(), m_server->baseUrl() + e.path);
         QVERIFY(built.body.isEmpty());
 
-        BackendClient client(1);
+        BackendClient client(m_settings, m_scheduler, 1);
         const BackendReply reply = sendTo(e, client, QByteArrayLiteral("{\"hello\":\"x\"}"));
         QVERIFY2(!reply.isTransportFailure(), qPrintable(reply.transportError));
         QCOMPARE(m_server->requests().size(), 1);
@@ -149,7 +152,7 @@ private Q_SLOTS:
         response.headers = {{"Location", "/elsewhere"}};
         m_server->respond(response);
 
-        BackendClient client(5);
+        BackendClient client(m_settings, m_scheduler, 5);
         const BackendEndpoint e = endpointNamed(endpoint);
         const BackendReply reply = sendTo(e, client);
         QVERIFY2(!reply.isTransportFailure(), qPrintable(reply.transportError));
@@ -179,7 +182,7 @@ private Q_SLOTS:
         response.declareLength = declareLength;
         m_server->respond(response);
 
-        BackendClient client(10);
+        BackendClient client(m_settings, m_scheduler, 10);
         const BackendReply reply = sendTo(BackendEndpoint::ritual(), client);
         if (accepted) {
             QVERIFY2(!reply.isTransportFailure(), qPrintable(reply.transportError));
@@ -197,9 +200,10 @@ private Q_SLOTS:
         slow.delay = 5;
         m_server->respond(slow);
 
-        BackendClient client(60);
+        BackendClient client(m_settings, m_scheduler, 60);
         BackendRequest request =
-            Backend::request(Backend::endpointUrl(BackendEndpoint::ritual()), 0.2);
+            Backend(m_settings)
+                .request(Backend(m_settings).endpointUrl(BackendEndpoint::ritual()), 0.2);
         const BackendReply reply = QCoro::waitFor(client.send(request));
         QCOMPARE(reply.transportError, QStringLiteral("The backend did not answer in time."));
         QCOMPARE(m_server->requests().size(), 1);
@@ -210,19 +214,21 @@ private Q_SLOTS:
         slow.delay = 5;
         m_server->respond(slow);
 
-        BackendClient client(60, 0.2);
+        BackendClient client(m_settings, m_scheduler, 60, 0.2);
         const BackendReply reply = sendTo(BackendEndpoint::assistantPlan(), client);
         QCOMPARE(reply.transportError,
                  QStringLiteral("The backend did not answer within 0.2 seconds."));
     }
 
     void clientsOfTheEndpointTable() {
-        QCOMPARE(BackendClient::makePlannerClient()->requestTimeout(), 20.0);
-        QCOMPARE(BackendClient::makePlannerClient()->resourceTimeout(), std::optional<double>(20));
-        QCOMPARE(BackendClient::makePerceptionClient()->requestTimeout(), 30.0);
-        QVERIFY(!BackendClient::makePerceptionClient()->resourceTimeout());
-        QCOMPARE(BackendClient::makeRitualsClient()->requestTimeout(), 30.0);
-        QCOMPARE(&BackendClient::shared(), &BackendClient::shared());
+        const auto planner = BackendClient::makePlannerClient(m_settings, m_scheduler);
+        QCOMPARE(planner->requestTimeout(), 20.0);
+        QCOMPARE(planner->resourceTimeout(), std::optional<double>(20));
+        const auto perception = BackendClient::makePerceptionClient(m_settings, m_scheduler);
+        QCOMPARE(perception->requestTimeout(), 30.0);
+        QVERIFY(!perception->resourceTimeout());
+        QCOMPARE(BackendClient::makeRitualsClient(m_settings, m_scheduler)->requestTimeout(), 30.0);
+        QCOMPARE(BackendClient::makeSharedClient(m_settings, m_scheduler)->requestTimeout(), 60.0);
     }
 
     void failuresBeforeAnyAnswer_data() {
@@ -252,13 +258,13 @@ private Q_SLOTS:
             QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
             const quint16 freePort = probe.serverPort();
             probe.close();
-            BackendSettings::install(
-                BackendSettings(QStringLiteral("http://127.0.0.1:%1").arg(freePort), key, secret));
+            m_settings =
+                (BackendSettings(QStringLiteral("http://127.0.0.1:%1").arg(freePort), key, secret));
         } else {
-            BackendSettings::install(BackendSettings(baseUrl, key, secret));
+            m_settings = (BackendSettings(baseUrl, key, secret));
         }
 
-        BackendClient client(5);
+        BackendClient client(m_settings, m_scheduler, 5);
         for (const BackendEndpoint& e :
              {BackendEndpoint::generateImage(), BackendEndpoint::assistantPlan(),
               BackendEndpoint::observeScreen(), BackendEndpoint::ritual()}) {

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "backend/backendsettings.h"
-#include "platform/standardfolders.h"
+#include "platform/fake/memorysettings.h"
+#include "platform/qsettingsstore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTest>
 
 namespace {
@@ -76,27 +79,32 @@ private Q_SLOTS:
     }
 
     void environmentWinsOverTheFile() {
-        QVERIFY(QDir().mkpath(StandardFolders::configDir()));
-        QFile file(StandardFolders::configDir() + QStringLiteral("/backend.conf"));
+        const QString path = BackendSettings::defaultFile();
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("url=https://file.example.co\nkey=file-key\nsecret=file-secret\n");
         file.close();
+        const QSettingsStore backendConf(path);
 
-        QCOMPARE(BackendSettings::load().baseUrl(), QStringLiteral("https://file.example.co"));
+        QProcessEnvironment environment;
+        QCOMPARE(BackendSettings::load(environment, backendConf).baseUrl(),
+                 QStringLiteral("https://file.example.co"));
 
-        qputenv("TAMSEL_BACKEND_URL", "https://env.example.co/");
-        qputenv("TAMSEL_BACKEND_SECRET", "env-secret\n");
-        const BackendSettings settings = BackendSettings::load();
-        qunsetenv("TAMSEL_BACKEND_URL");
-        qunsetenv("TAMSEL_BACKEND_SECRET");
+        environment.insert(QStringLiteral("TAMSEL_BACKEND_URL"),
+                           QStringLiteral("https://env.example.co/"));
+        environment.insert(QStringLiteral("TAMSEL_BACKEND_SECRET"), QStringLiteral("env-secret\n"));
+        // Blank in the environment: the file's value.
+        environment.insert(QStringLiteral("TAMSEL_BACKEND_KEY"), QStringLiteral("  "));
+        const BackendSettings settings = BackendSettings::load(environment, backendConf);
         QCOMPARE(settings.baseUrl(), QStringLiteral("https://env.example.co"));
         QCOMPARE(settings.apiKey(), QStringLiteral("file-key"));
         QCOMPARE(settings.sharedSecret(), QStringLiteral("env-secret"));
     }
 
     void nothingConfiguredIsNotUsable() {
-        QFile::remove(StandardFolders::configDir() + QStringLiteral("/backend.conf"));
-        const BackendSettings settings = BackendSettings::load();
+        const BackendSettings settings =
+            BackendSettings::load(QProcessEnvironment(), MemorySettings());
         QVERIFY(settings.problem().startsWith(QStringLiteral("No backend configured")));
     }
 };

@@ -45,13 +45,13 @@ private Q_SLOTS:
     }
 
     void currentIdComesFromSettings() {
-        QCOMPARE(Characters(&m_settings).currentId(), QStringLiteral("cat"));
+        QCOMPARE(Characters(m_settings).currentId(), QStringLiteral("cat"));
         m_settings.setValue(Characters::key, QStringLiteral("gone-away"));
-        QCOMPARE(Characters(&m_settings).currentId(), QStringLiteral("gone-away"));
+        QCOMPARE(Characters(m_settings).currentId(), QStringLiteral("gone-away"));
     }
 
     void setCurrentStoresAndAnnouncesOnlyChanges() {
-        Characters characters(&m_settings);
+        Characters characters(m_settings);
         QSignalSpy changed(&characters, &Characters::quibCharacterChanged);
         characters.setCurrent(QStringLiteral("cat"));
         QCOMPARE(changed.count(), 0);
@@ -64,7 +64,7 @@ private Q_SLOTS:
 
     void nothingAnywhereListsCat() {
         qputenv("TAMSEL_RESOURCES", path(QStringLiteral("missing")).toUtf8());
-        QCOMPARE(Characters(&m_settings).availableIds(), QStringList{QStringLiteral("cat")});
+        QCOMPARE(Characters(m_settings).availableIds(), QStringList{QStringLiteral("cat")});
     }
 
     void listingOrderAndScanRules() {
@@ -85,7 +85,7 @@ private Q_SLOTS:
                              encoded(atlasSheet(QSize(1536, 1871)), "png")));
         QVERIFY(writeFile(homePets() + QStringLiteral("/broken/pet.json"), "{\"id\":\"broken\"}"));
         QCOMPARE(
-            Characters(&m_settings).availableIds(),
+            Characters(m_settings).availableIds(),
             (QStringList{QStringLiteral("cat"), QStringLiteral("bo"), QStringLiteral("codex:alpha"),
                          QStringLiteral("mom"), QStringLiteral("zed")}));
     }
@@ -94,14 +94,14 @@ private Q_SLOTS:
         character(builtIn(QStringLiteral("cat")));
         character(builtIn(QStringLiteral("bo")));
         character(user(QStringLiteral("cat")));
-        Characters characters(&m_settings);
+        Characters characters(m_settings);
         QCOMPARE(characters.dir(QStringLiteral("cat")), std::optional(user(QStringLiteral("cat"))));
         QCOMPARE(characters.source(QStringLiteral("bo")),
                  std::optional(CharacterSource::legacy(builtIn(QStringLiteral("bo")))));
     }
 
     void absenceIsCachedUntilForgotten() {
-        Characters characters(&m_settings);
+        Characters characters(m_settings);
         QCOMPARE(characters.dir(QStringLiteral("newbie")), std::nullopt);
         character(user(QStringLiteral("newbie")));
         QCOMPARE(characters.dir(QStringLiteral("newbie")), std::nullopt);
@@ -113,7 +113,7 @@ private Q_SLOTS:
     void idsOfTheOtherKindAreNone() {
         character(user(QStringLiteral("codex:odd")));
         QVERIFY(writePackage(homePets() + QStringLiteral("/cat"), QStringLiteral("cat")));
-        Characters characters(&m_settings);
+        Characters characters(m_settings);
         QCOMPARE(characters.dir(QStringLiteral("codex:odd")), std::nullopt);
         QCOMPARE(characters.codexPackage(QStringLiteral("cat")), std::nullopt);
         QCOMPARE(characters.codexPackage(QStringLiteral("codex:")), std::nullopt);
@@ -123,7 +123,7 @@ private Q_SLOTS:
         character(path(QStringLiteral("data/Tamsel/outside")));
         QVERIFY(writePackage(path(QStringLiteral("home/.codex/outside")),
                              QStringLiteral("../outside")));
-        Characters characters(&m_settings);
+        Characters characters(m_settings);
         QCOMPARE(characters.dir(QStringLiteral("../outside")), std::nullopt);
         QCOMPARE(characters.codexPackage(QStringLiteral("codex:../outside")), std::nullopt);
     }
@@ -131,7 +131,7 @@ private Q_SLOTS:
     void packageLookupWantsTheFolderNamedLikeItsId() {
         QVERIFY(writePackage(homePets() + QStringLiteral("/misnamed"), QStringLiteral("puff")));
         QVERIFY(writePackage(homePets() + QStringLiteral("/tidy"), QStringLiteral("tidy")));
-        Characters characters(&m_settings);
+        Characters characters(m_settings);
         QCOMPARE(characters.codexPackage(QStringLiteral("codex:tidy"))->root,
                  homePets() + QStringLiteral("/tidy"));
         QCOMPARE(characters.codexPackage(QStringLiteral("codex:puff")), std::nullopt);
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(writePackage(homePets() + QStringLiteral("/twin"), QStringLiteral("twin")));
         QVERIFY(writePackage(codexPets() + QStringLiteral("/b-twin"), QStringLiteral("twin")));
         QVERIFY(writePackage(codexPets() + QStringLiteral("/a-twin"), QStringLiteral("twin")));
-        Characters characters(&m_settings);
+        Characters characters(m_settings);
         QCOMPARE(characters.availableIds(), (QStringList{QStringLiteral("codex:twin")}));
         QCOMPARE(characters.codexPackage(QStringLiteral("codex:twin"))->root,
                  codexPets() + QStringLiteral("/a-twin"));
@@ -158,7 +158,7 @@ private Q_SLOTS:
     void codexHomeRootComesFirst() {
         QVERIFY(writePackage(homePets() + QStringLiteral("/twin"), QStringLiteral("twin")));
         QVERIFY(writePackage(codexPets() + QStringLiteral("/twin"), QStringLiteral("twin")));
-        Characters characters(&m_settings);
+        Characters characters(m_settings);
         QCOMPARE(characters.codexPackage(QStringLiteral("codex:twin"))->root,
                  codexPets() + QStringLiteral("/twin"));
     }

@@ -11,7 +11,6 @@ const QString roamKey = QStringLiteral("quib.keepRoaming");
 
 struct App : FakeApp {
     explicit App(const QVariant& storedMode = {}, bool keepRoaming = true) {
-        qunsetenv("QUIB_FAST");
         if (storedMode.isValid())
             fake.settings.setValue(modeKey, storedMode);
         fake.settings.setValue(roamKey, keepRoaming);

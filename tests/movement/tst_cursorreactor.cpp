@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "fakepet.h"
 #include "movement/cursormotion.h"
 #include "movement/cursorreactor.h"
-#include "pet/petstate.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QTest>
@@ -34,20 +34,19 @@ struct Pet {
     Pet() {
         fake.screens.list = {mainScreen, secondScreen};
         window.rect.moveTopLeft(QPointF(600, 400));
-        Platform platform = fake.platform();
-        platform.scheduler = &scheduler;
         reactor = std::make_unique<CursorReactor>(
-            window, state, [this] { return enabled; }, platform);
+            window, state, [this] { return enabled; }, scheduler, fake.pointer, fake.screens);
         reactor->setOnActiveMove([this] { ++activeMoves; });
         reactor->start();
     }
     QPointF centre() const { return window.rect.center(); }
     void pointAt(QPointF offsetFromCentre) { fake.pointer.moveTo(centre() + offsetFromCentre); }
 
-    FakePlatform fake;
+    FakePet pet{QStringLiteral("cat"), false};
+    FakePlatform& fake = pet.fake;
+    PetState& state = pet.state;
     StallingScheduler scheduler;
     FakePetWindow window;
-    PetState state{QStringLiteral("cat"), false, fake.platform()};
     bool enabled = true;
     int activeMoves = 0;
     std::unique_ptr<CursorReactor> reactor;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "characters/characters.h"
 #include "movement/roamer.h"
 #include "pet/petstate.h"
+#include "pet/sprites.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/pointstring.h"
 
@@ -18,11 +20,12 @@ const ScreenInfo secondScreen{QStringLiteral("second"), QRectF(1440, -200, 1920,
 
 // The pet with its roamer on two screens; the main visible frame is 1440 × 875.
 struct Pet {
-    explicit Pet(QRectF mainVisibleFrame = mainVisible) {
+    explicit Pet(QRectF mainVisibleFrame = mainVisible, bool fast = false)
+        : roamer(window, state, fake.scheduler, fake.random, fake.idle, fake.screens, fake.pointer,
+                 fake.settings, fast) {
         fake.screens.list = {
             ScreenInfo{QStringLiteral("main"), QRectF(0, 0, 1440, 900), mainVisibleFrame},
             secondScreen};
-        qunsetenv("QUIB_FAST");
     }
     // Runs one roaming decision with the given draw (and coin), the trip's random fractions,
     // then lets its glide finish.
@@ -36,21 +39,18 @@ struct Pet {
     }
     QPointF origin() const { return window.rect.topLeft(); }
 
+    FakePlatform fake;
     // The pet's own animation runs on a clock of its own, so that the main one holds only
     // what the roamer arms.
-    Platform animationPlatform() {
-        Platform platform = fake.platform();
-        platform.scheduler = &animationClock;
-        platform.random = &animationRandom;
-        return platform;
-    }
-
-    FakePlatform fake;
     ManualScheduler animationClock;
     ScriptedRandom animationRandom;
+    Characters characters{fake.settings};
+    Sprites sprites{characters, animationClock};
     FakePetWindow window;
-    PetState state{QStringLiteral("cat"), false, animationPlatform()};
-    Roamer roamer{window, state, fake.platform()};
+    PetState state{QStringLiteral("cat"), false,          animationClock,
+                   animationRandom,       fake.workspace, fake.idle,
+                   fake.browserTabs,      characters,     sprites};
+    Roamer roamer;
     double leanAtStart = 0;
 };
 
@@ -60,24 +60,20 @@ class TestRoamer : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { qunsetenv("QUIB_FAST"); }
-
     void decisionDelay_data() {
-        QTest::addColumn<QByteArray>("fast"); // "-" for absent
+        QTest::addColumn<bool>("fast");
         QTest::addColumn<double>("fraction");
         QTest::addColumn<double>("delay");
-        QTest::newRow("normal, shortest") << QByteArray("-") << 0.0 << 90.0;
-        QTest::newRow("normal, longest") << QByteArray("-") << 1.0 << 125.0;
-        QTest::newRow("fast, empty value") << QByteArray("") << 0.0 << 5.0;
-        QTest::newRow("fast, set") << QByteArray("1") << 1.0 << 10.0;
+        QTest::newRow("normal, shortest") << false << 0.0 << 90.0;
+        QTest::newRow("normal, longest") << false << 1.0 << 125.0;
+        QTest::newRow("fast, shortest") << true << 0.0 << 5.0;
+        QTest::newRow("fast, longest") << true << 1.0 << 10.0;
     }
     void decisionDelay() {
-        QFETCH(QByteArray, fast);
+        QFETCH(bool, fast);
         QFETCH(double, fraction);
         QFETCH(double, delay);
-        Pet pet;
-        if (fast != "-")
-            qputenv("QUIB_FAST", fast);
+        Pet pet(mainVisible, fast);
         pet.fake.random.fractions = {fraction};
         pet.roamer.scheduleNextMove();
         QCOMPARE(pet.fake.scheduler.pendingCount(), 1);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "characters/characters.h"
 #include "pet/catview.h"
 #include "pet/petstate.h"
+#include "pet/sprites.h"
 #include "platform/fake/fakeplatform.h"
 #include "testsupport.h"
 
@@ -17,7 +19,8 @@ namespace {
 // state starts driving itself, which sets the mood that application gives.
 struct Fixture {
     explicit Fixture(const char* frontApp = nullptr)
-        : state(QStringLiteral("cat"), frontApp != nullptr, fake.platform())
+        : state(QStringLiteral("cat"), frontApp != nullptr, fake.scheduler, fake.random,
+                fake.workspace, fake.idle, fake.browserTabs, characters, sprites)
         , view(state, fake.scheduler, fake.random) {
         view.onPat = [this] {
             ++pats;
@@ -52,6 +55,8 @@ struct Fixture {
     }
 
     FakePlatform fake;
+    Characters characters{fake.settings};
+    Sprites sprites{characters, fake.scheduler};
     PetState state;
     CatView view;
     int pats = 0;

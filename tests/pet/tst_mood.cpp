@@ -118,7 +118,7 @@ private Q_SLOTS:
         fake.browserTabs.addresses[QStringLiteral("firefox")] =
             QStringLiteral("https://github.com/");
         fake.browserTabs.addresses[QStringLiteral("chromium")] = QStringLiteral("https://x.org/");
-        LocalContextService service(fake.platform());
+        LocalContextService service(fake.scheduler, fake.idle, fake.browserTabs);
         const auto firefox = std::optional(QStringLiteral("firefox"));
 
         QCOMPARE(service.browserHost(firefox, false), std::optional(QStringLiteral("github.com")));
@@ -153,7 +153,7 @@ private Q_SLOTS:
         fake.idle.idleSeconds = 3;
         fake.browserTabs.addresses[QStringLiteral("firefox")] =
             QStringLiteral("https://www.youtube.com/watch");
-        LocalContextService service(fake.platform());
+        LocalContextService service(fake.scheduler, fake.idle, fake.browserTabs);
         const auto s = service.context(
             RunningApplication{QStringLiteral("firefox"), QStringLiteral("Firefox"), 1}, true);
         QCOMPARE(s.mood, Mood::vibing);

@@ -2,6 +2,7 @@
 #include "../characters/petfixtures.h"
 #include "characters/characters.h"
 #include "pet/petstate.h"
+#include "pet/sprites.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/standardfolders.h"
 
@@ -24,6 +25,14 @@ class TestPetAnimation : public QObject {
 private:
     QTemporaryDir m_resources;
     FakePlatform m_fake;
+    Characters m_characters{m_fake.settings};
+    Sprites m_sprites{m_characters, m_fake.scheduler};
+
+    std::unique_ptr<PetState> makeState(const QString& character) {
+        return std::make_unique<PetState>(character, true, m_fake.scheduler, m_fake.random,
+                                          m_fake.workspace, m_fake.idle, m_fake.browserTabs,
+                                          m_characters, m_sprites);
+    }
 
     static QString userDir(const QString& id) {
         return StandardFolders::appDataDir() + QStringLiteral("/Characters/") + id;
@@ -32,7 +41,6 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_fake.install();
         qputenv("TAMSEL_RESOURCES", m_resources.path().toUtf8());
         QVERIFY(writeCharacter(
             m_resources.filePath(QStringLiteral("Characters/cat")),
@@ -86,7 +94,8 @@ private Q_SLOTS:
         QFETCH(RunningApplication, app);
         QFETCH(QString, clip);
         m_fake.workspace.front = app;
-        PetState state(character, true, m_fake.platform());
+        const auto owned = makeState(character);
+        PetState& state = *owned;
         state.start();
         QCOMPARE(state.animator().current(), clip);
     }
@@ -111,7 +120,8 @@ private Q_SLOTS:
         m_fake.workspace.front = app;
         m_fake.idle.idleSeconds = idleSeconds;
         m_fake.random.fractions = {1.0, 0.0}; // blinks due at 6.5 s, then 3 s later
-        PetState state(QStringLiteral("blinky"), true, m_fake.platform());
+        const auto owned = makeState(QStringLiteral("blinky"));
+        PetState& state = *owned;
         state.start();
         m_fake.scheduler.advance(6.49);
         QCOMPARE(shown(state), open); // napping since the 5 s sample
@@ -144,7 +154,8 @@ private Q_SLOTS:
         QFETCH(bool, toIdle);
         QFETCH(bool, swaps);
         QFETCH(QString, clip);
-        PetState state(character, true, m_fake.platform());
+        const auto owned = makeState(character);
+        PetState& state = *owned;
         state.start();
         if (toIdle) {
             m_fake.idle.idleSeconds = 500;
@@ -164,7 +175,8 @@ private Q_SLOTS:
 
     void packageNeverBlinksPerksOrSettles() {
         m_fake.workspace.front = codingApp;
-        PetState state(QStringLiteral("codex:pkg"), true, m_fake.platform());
+        const auto owned = makeState(QStringLiteral("codex:pkg"));
+        PetState& state = *owned;
         state.start();
         m_fake.workspace.activate(vibingApp);
         m_fake.workspace.activate(codingApp); // perks
@@ -180,7 +192,8 @@ private Q_SLOTS:
     }
     void perkAndSettleCloseTheEyes() {
         QFETCH(bool, perk);
-        PetState state(QStringLiteral("blinky"), true, m_fake.platform());
+        const auto owned = makeState(QStringLiteral("blinky"));
+        PetState& state = *owned;
         state.start();
         if (perk)
             m_fake.workspace.activate(plainApp); // same mood: only the perk
@@ -194,7 +207,8 @@ private Q_SLOTS:
     }
 
     void patClipForThePurrThenTheMoodClip() {
-        PetState state(QStringLiteral("patter"), true, m_fake.platform());
+        const auto owned = makeState(QStringLiteral("patter"));
+        PetState& state = *owned;
         state.start();
         state.pat();
         QCOMPARE(state.animator().current(), QStringLiteral("patter:pat"));
@@ -206,12 +220,13 @@ private Q_SLOTS:
     }
 
     void characterChangeReloadsThePet() {
-        PetState state(QStringLiteral("plain"), true, m_fake.platform());
-        connect(&Characters::shared(), &Characters::quibCharacterChanged, &state,
+        const auto owned = makeState(QStringLiteral("plain"));
+        PetState& state = *owned;
+        connect(&m_characters, &Characters::quibCharacterChanged, &state,
                 &PetState::refreshCharacter);
         state.start();
         state.pat();
-        Characters::shared().setCurrent(QStringLiteral("blinky"));
+        m_characters.setCurrent(QStringLiteral("blinky"));
         QCOMPARE(state.character(), QStringLiteral("blinky"));
         QCOMPARE(state.behavior(), PetState::Behavior::sit);
         QCOMPARE(state.animator().current(), QStringLiteral("blinky:neutral"));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "fakepet.h"
 #include "pet/petstate.h"
-#include "platform/fake/fakeplatform.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -14,12 +14,11 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { qunsetenv("QUIB_NAP_FAST"); }
-
     void startTakesTheFrontMoodAndGreets() {
-        FakePlatform fake;
+        FakePet pet(QStringLiteral("cat"), true);
+        FakePlatform& fake = pet.fake;
         fake.workspace.front = app("code", "Code");
-        PetState state(QStringLiteral("cat"), true, fake.platform());
+        PetState& state = pet.state;
         state.start();
         QCOMPARE(state.mood(), Mood::coding);
         QCOMPARE(state.bubble(), QStringLiteral("hi! i'm Quib \U0001F431"));
@@ -30,9 +29,10 @@ private Q_SLOTS:
     }
 
     void notSelfDrivenSamplesNothing() {
-        FakePlatform fake;
+        FakePet pet(QStringLiteral("cat"), false);
+        FakePlatform& fake = pet.fake;
         fake.workspace.front = app("code", "Code");
-        PetState state(QStringLiteral("cat"), false, fake.platform());
+        PetState& state = pet.state;
         state.start();
         QCOMPARE(state.mood(), Mood::neutral);
         QVERIFY(state.bubble().isNull());
@@ -42,9 +42,10 @@ private Q_SLOTS:
     }
 
     void activationAnnouncesAndPerks() {
-        FakePlatform fake;
+        FakePet pet(QStringLiteral("cat"), true);
+        FakePlatform& fake = pet.fake;
         fake.random.integers = {0, 1};
-        PetState state(QStringLiteral("cat"), true, fake.platform());
+        PetState& state = pet.state;
         state.start();
         QSignalSpy perks(&state, &PetState::perkPulseChanged);
         fake.workspace.activate(app("org.gnome.Terminal", "Terminal"));
@@ -65,10 +66,11 @@ private Q_SLOTS:
     }
 
     void browserActivationUsesTheForcedHost() {
-        FakePlatform fake;
+        FakePet pet(QStringLiteral("cat"), true);
+        FakePlatform& fake = pet.fake;
         fake.browserTabs.addresses[QStringLiteral("firefox")] =
             QStringLiteral("https://meet.google.com/x");
-        PetState state(QStringLiteral("cat"), true, fake.platform());
+        PetState& state = pet.state;
         state.start();
         fake.workspace.activate(app("firefox", "Firefox"));
         QCOMPARE(state.mood(), Mood::meeting);
@@ -82,10 +84,10 @@ private Q_SLOTS:
     }
 
     void quietSamplesSpeakOnlyOnNapAndWake() {
-        qputenv("QUIB_NAP_FAST", "");
-        FakePlatform fake;
+        FakePet pet(QStringLiteral("cat"), true, PetState::quickNapAfter);
+        FakePlatform& fake = pet.fake;
         fake.workspace.front = app("code", "Code");
-        PetState state(QStringLiteral("cat"), true, fake.platform());
+        PetState& state = pet.state;
         QCOMPARE(state.idleThreshold(), 7.0);
         state.start();
         fake.scheduler.advance(5); // greeting gone
@@ -104,8 +106,9 @@ private Q_SLOTS:
     }
 
     void twoPatsHalfASecondApart() {
-        FakePlatform fake;
-        PetState state(QStringLiteral("cat"), true, fake.platform());
+        FakePet pet(QStringLiteral("cat"), true);
+        FakePlatform& fake = pet.fake;
+        PetState& state = pet.state;
         state.pat();
         QCOMPARE(state.behavior(), PetState::Behavior::purr);
         QCOMPARE(state.patPulse(), 1);
@@ -119,9 +122,10 @@ private Q_SLOTS:
     }
 
     void patBubbleIsOneOfFive() {
-        FakePlatform fake;
+        FakePet pet(QStringLiteral("cat"), true);
+        FakePlatform& fake = pet.fake;
         fake.random.integers = {4};
-        PetState state(QStringLiteral("cat"), true, fake.platform());
+        PetState& state = pet.state;
         state.pat();
         QCOMPARE(state.bubble(), QStringLiteral(":3"));
         fake.scheduler.advance(1.8);
@@ -129,8 +133,9 @@ private Q_SLOTS:
     }
 
     void newerBubbleKeepsItsOwnTime() {
-        FakePlatform fake;
-        PetState state(QStringLiteral("cat"), true, fake.platform());
+        FakePet pet(QStringLiteral("cat"), true);
+        FakePlatform& fake = pet.fake;
+        PetState& state = pet.state;
         state.showBubble(QStringLiteral("first"), 4.5);
         fake.scheduler.advance(1);
         state.showBubble(QStringLiteral("second"), 2.0);
@@ -156,10 +161,10 @@ private Q_SLOTS:
         QFETCH(double, x);
         QFETCH(bool, napping);
         QFETCH(double, expected);
-        qputenv("QUIB_NAP_FAST", "");
-        FakePlatform fake;
+        FakePet pet(QStringLiteral("cat"), true, PetState::quickNapAfter);
+        FakePlatform& fake = pet.fake;
         fake.idle.idleSeconds = napping ? 100 : 0;
-        PetState state(QStringLiteral("cat"), true, fake.platform());
+        PetState& state = pet.state;
         if (napping) {
             state.start();
             fake.scheduler.advance(5);
@@ -170,8 +175,8 @@ private Q_SLOTS:
     }
 
     void gazeReturnsToZeroWhilePurring() {
-        FakePlatform fake;
-        PetState state(QStringLiteral("cat"), true, fake.platform());
+        FakePet pet(QStringLiteral("cat"), true);
+        PetState& state = pet.state;
         state.setGaze(0.8);
         state.pat();
         state.setGaze(0.8);
@@ -179,8 +184,8 @@ private Q_SLOTS:
     }
 
     void clingEpochs() {
-        FakePlatform fake;
-        PetState state(QStringLiteral("cat"), true, fake.platform());
+        FakePet pet(QStringLiteral("cat"), true);
+        PetState& state = pet.state;
         QSignalSpy bubbles(&state, &PetState::bubbleChanged);
         state.enterChipkoo();
         state.enterChipkoo();
@@ -196,10 +201,10 @@ private Q_SLOTS:
     }
 
     void perkDoesNothingWhileNapping() {
-        qputenv("QUIB_NAP_FAST", "");
-        FakePlatform fake;
+        FakePet pet(QStringLiteral("cat"), true, PetState::quickNapAfter);
+        FakePlatform& fake = pet.fake;
         fake.idle.idleSeconds = 100;
-        PetState state(QStringLiteral("cat"), true, fake.platform());
+        PetState& state = pet.state;
         state.start();
         fake.scheduler.advance(5);
         QCOMPARE(state.mood(), Mood::idle);
@@ -218,10 +223,11 @@ private Q_SLOTS:
     void peekShowsTheMoodLabel() {
         QFETCH(QString, front);
         QFETCH(QString, bubble);
-        FakePlatform fake;
+        FakePet pet(QStringLiteral("cat"), true);
+        FakePlatform& fake = pet.fake;
         if (!front.isEmpty())
             fake.workspace.front = RunningApplication{front, front, 1};
-        PetState state(QStringLiteral("cat"), true, fake.platform());
+        PetState& state = pet.state;
         state.start();
         state.peek();
         QCOMPARE(state.bubble(), bubble);

@@ -3,6 +3,8 @@
 #include "characters/characters.h"
 #include "characters/codexpetatlas.h"
 #include "pet/sprites.h"
+#include "platform/fake/manualscheduler.h"
+#include "platform/fake/memorysettings.h"
 #include "platform/standardfolders.h"
 
 #include <QTemporaryDir>
@@ -10,13 +12,17 @@
 
 using namespace PetFixtures;
 
-// The registry is the process-wide one: every test uses ids of its own. The kitten lives in
-// a fixture resources folder; user characters in the test's own data folder.
+// One registry and one sprite cache serve the whole test case: every test uses ids of its own. The
+// kitten lives in a fixture resources folder; user characters in the test's own data folder.
 class TestSprites : public QObject {
     Q_OBJECT
 
 private:
     QTemporaryDir m_resources;
+    MemorySettings m_settings;
+    ManualScheduler m_scheduler;
+    Characters m_characters{m_settings};
+    Sprites m_sprites{m_characters, m_scheduler};
 
     QString catDir() const { return m_resources.filePath(QStringLiteral("Characters/cat")); }
     static QString userDir(const QString& id) {
@@ -44,25 +50,25 @@ private Q_SLOTS:
         QVERIFY(writeCharacter(userDir(QStringLiteral("once")),
                                {{QStringLiteral("neutral"), Qt::green}}));
         const QString once = QStringLiteral("once");
-        QCOMPARE(colorOf(Sprites::raw(once, QStringLiteral("neutral"))), QColor(Qt::green));
-        QVERIFY(!Sprites::raw(once, QStringLiteral("thinking")));
+        QCOMPARE(colorOf(m_sprites.raw(once, QStringLiteral("neutral"))), QColor(Qt::green));
+        QVERIFY(!m_sprites.raw(once, QStringLiteral("thinking")));
         // Change the disk under the cache: neither the hit nor the miss reads it again.
         QVERIFY(writeCharacter(userDir(once), {{QStringLiteral("neutral"), Qt::red},
                                                {QStringLiteral("thinking"), Qt::yellow}}));
-        QCOMPARE(colorOf(Sprites::raw(once, QStringLiteral("neutral"))), QColor(Qt::green));
-        QVERIFY(!Sprites::raw(once, QStringLiteral("thinking")));
-        Sprites::clear(once);
-        QCOMPARE(colorOf(Sprites::raw(once, QStringLiteral("neutral"))), QColor(Qt::red));
-        QCOMPARE(colorOf(Sprites::raw(once, QStringLiteral("thinking"))), QColor(Qt::yellow));
+        QCOMPARE(colorOf(m_sprites.raw(once, QStringLiteral("neutral"))), QColor(Qt::green));
+        QVERIFY(!m_sprites.raw(once, QStringLiteral("thinking")));
+        m_sprites.clear(once);
+        QCOMPARE(colorOf(m_sprites.raw(once, QStringLiteral("neutral"))), QColor(Qt::red));
+        QCOMPARE(colorOf(m_sprites.raw(once, QStringLiteral("thinking"))), QColor(Qt::yellow));
     }
 
     void clearMakesANewCharacterFolderVisible() {
         const QString late = QStringLiteral("late");
-        QVERIFY(!Characters::shared().dir(late));
+        QVERIFY(!m_characters.dir(late));
         QVERIFY(writeCharacter(userDir(late), {{QStringLiteral("neutral"), Qt::cyan}}));
-        QCOMPARE(colorOf(Sprites::image(late, QStringLiteral("neutral"))), QColor(Qt::white));
-        Sprites::clear(late);
-        QCOMPARE(colorOf(Sprites::image(late, QStringLiteral("neutral"))), QColor(Qt::cyan));
+        QCOMPARE(colorOf(m_sprites.image(late, QStringLiteral("neutral"))), QColor(Qt::white));
+        m_sprites.clear(late);
+        QCOMPARE(colorOf(m_sprites.image(late, QStringLiteral("neutral"))), QColor(Qt::cyan));
     }
 
     void imageFallsBack_data() {
@@ -88,12 +94,12 @@ private Q_SLOTS:
                                {{QStringLiteral("neutral"), Qt::gray},
                                 {QStringLiteral("coding"), Qt::darkBlue},
                                 {QStringLiteral("waving"), Qt::darkGreen}}));
-        QCOMPARE(colorOf(Sprites::image(id, mood)), color);
+        QCOMPARE(colorOf(m_sprites.image(id, mood)), color);
     }
 
     void kittenWithoutTheImageEndsTheFallback() {
-        QVERIFY(!Sprites::raw(QStringLiteral("cat"), QStringLiteral("nope")));
-        QVERIFY(!Sprites::clip(QStringLiteral("cat"), states({"nope"})));
+        QVERIFY(!m_sprites.raw(QStringLiteral("cat"), QStringLiteral("nope")));
+        QVERIFY(!m_sprites.clip(QStringLiteral("cat"), states({"nope"})));
     }
 
     void folderClipIsOneFrameOfTheFirstState() {
@@ -101,7 +107,7 @@ private Q_SLOTS:
             userDir(QStringLiteral("patty")),
             {{QStringLiteral("neutral"), Qt::gray}, {QStringLiteral("waving"), Qt::darkGreen}}));
         const auto clip =
-            Sprites::clip(QStringLiteral("patty"), states({"pat", "jumping", "waving", "idle"}));
+            m_sprites.clip(QStringLiteral("patty"), states({"pat", "jumping", "waving", "idle"}));
         QVERIFY(clip);
         QCOMPARE(clip->name, QStringLiteral("patty:waving"));
         QCOMPARE(clip->frames.size(), 1);
@@ -109,7 +115,7 @@ private Q_SLOTS:
         QCOMPARE(clip->fps, 6.0);
         QVERIFY(clip->loop);
         QVERIFY(!clip->frameDurations);
-        const auto unknown = Sprites::clip(QStringLiteral("stranger"), states({"pat"}));
+        const auto unknown = m_sprites.clip(QStringLiteral("stranger"), states({"pat"}));
         QVERIFY(unknown);
         QCOMPARE(unknown->name, QStringLiteral("cat:pat"));
     }
@@ -122,7 +128,7 @@ private Q_SLOTS:
                 art.setPixel(x, y, ((x / 8 + y / 8) % 2) ? qRgb(250, 20, 20) : qRgba(0, 0, 0, 0));
         QDir().mkpath(userDir(QStringLiteral("big")));
         QVERIFY(art.save(userDir(QStringLiteral("big")) + QStringLiteral("/neutral.png")));
-        const auto image = Sprites::raw(QStringLiteral("big"), QStringLiteral("neutral"));
+        const auto image = m_sprites.raw(QStringLiteral("big"), QStringLiteral("neutral"));
         QVERIFY(image);
         QCOMPARE(image->size(), QSize(128, 128));
         QCOMPARE(image->format(), QImage::Format_ARGB32_Premultiplied);
@@ -136,10 +142,10 @@ private Q_SLOTS:
         QVERIFY(writePackage(Characters::codexPetsRoots().constFirst() + QStringLiteral("/box"),
                              QStringLiteral("box")));
         const QString box = QStringLiteral("codex:box");
-        QVERIFY(!Sprites::raw(box, QStringLiteral("neutral")));
+        QVERIFY(!m_sprites.raw(box, QStringLiteral("neutral")));
         // "coding" has no row: its first atlas state is "running" (row 7).
-        QCOMPARE(colorOf(Sprites::image(box, QStringLiteral("coding"))), cellColor(0, 7));
-        const auto clip = Sprites::clip(box, states({"pat", "jumping"}));
+        QCOMPARE(colorOf(m_sprites.image(box, QStringLiteral("coding"))), cellColor(0, 7));
+        const auto clip = m_sprites.clip(box, states({"pat", "jumping"}));
         QVERIFY(clip);
         QCOMPARE(clip->name, QStringLiteral("box:jumping"));
     }
@@ -148,12 +154,12 @@ private Q_SLOTS:
         const QString root = Characters::codexPetsRoots().constFirst();
         QVERIFY(writePackage(root + QStringLiteral("/one"), QStringLiteral("one")));
         QVERIFY(writePackage(root + QStringLiteral("/two"), QStringLiteral("two")));
-        QVERIFY(Sprites::clip(QStringLiteral("codex:one"), states({"idle"})));
-        QVERIFY(Sprites::clip(QStringLiteral("codex:two"), states({"idle"})));
+        QVERIFY(m_sprites.clip(QStringLiteral("codex:one"), states({"idle"})));
+        QVERIFY(m_sprites.clip(QStringLiteral("codex:two"), states({"idle"})));
         QVERIFY(QFile::remove(root + QStringLiteral("/two/spritesheet.png")));
-        QVERIFY(Sprites::clip(QStringLiteral("codex:two"), states({"idle"})));
-        Sprites::clear(QStringLiteral("codex:one"));
-        QVERIFY(!Sprites::clip(QStringLiteral("codex:two"), states({"idle"})));
+        QVERIFY(m_sprites.clip(QStringLiteral("codex:two"), states({"idle"})));
+        m_sprites.clear(QStringLiteral("codex:one"));
+        QVERIFY(!m_sprites.clip(QStringLiteral("codex:two"), states({"idle"})));
     }
 };
 

@@ -36,7 +36,7 @@ ShellServices FakeApp::shellServices() {
 
 AppDelegate& FakeApp::make() {
     delegate = std::make_unique<AppDelegate>(
-        fake.platform(), characters, shellServices(),
+        fake.platform(), characters, sprites, options, shellServices(),
         [this](AppDelegate&) {
             auto w = std::make_unique<FakePetWindow>();
             window = w.get();

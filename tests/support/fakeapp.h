@@ -6,6 +6,7 @@
 #include "app/updatechecker.h"
 #include "characters/characters.h"
 #include "memory/memorystore.h"
+#include "pet/sprites.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/launchatlogin.h"
 #include "platform/lifecycle.h"
@@ -53,16 +54,18 @@ struct FakeLifecycle : Lifecycle {
     int relaunched = 0;
 };
 
-// The controller over the fake platform, with a fake panel window and a private lock file.
-// The two windows hold a plain widget; each records how it was built.
+// The controller over the fake platform, with a fake panel window and a private lock file:
+// the tests' own composition of the app. The two windows hold a plain widget; each records
+// how it was built.
 struct FakeApp {
-    FakeApp() { fake.install(); }
     // Builds the controller (not yet launched).
     AppDelegate& make();
     ShellServices shellServices();
 
     FakePlatform fake;
-    Characters characters{&fake.settings};
+    Characters characters{fake.settings};
+    Sprites sprites{characters, fake.scheduler};
+    AppOptions options;
     QTemporaryDir dir;
     FakePetWindow* window = nullptr;
     MemoryStore memory{dir.filePath(QStringLiteral("data")), fake.scheduler};

@@ -91,7 +91,7 @@ public:
     int moves = 0;
 };
 
-// All fakes together; install() makes them the current platform.
+// All fakes together.
 class FakePlatform {
 public:
     FakePlatform() {
@@ -99,10 +99,9 @@ public:
             ScreenInfo{QStringLiteral("main"), QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)}};
     }
     Platform platform() {
-        return Platform{&scheduler, &random,  &settings, &workspace,
-                        &idle,      &screens, &pointer,  &browserTabs};
+        return Platform{scheduler, random,  settings, workspace,
+                        idle,      screens, pointer,  browserTabs};
     }
-    void install() { Platform::install(platform()); }
 
     ManualScheduler scheduler;
     ScriptedRandom random;

@@ -49,7 +49,9 @@ void sendToWindowManager(xcb_connection_t* c, xcb_window_t w, xcb_atom_t type,
 } // namespace
 
 X11PetWindow::X11PetWindow(QWidget* window)
-    : m_window(window) {}
+    : m_window(window) {
+    preparePanel(window);
+}
 
 void X11PetWindow::preparePanel(QWidget* window) {
     window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |

@@ -11,6 +11,7 @@
 // model's y-up global space.
 class X11PetWindow : public PetWindow {
 public:
+    // Gives the window, not yet shown, a pet panel's flags and attributes.
     explicit X11PetWindow(QWidget* window);
 
     QRectF frame() const override;
@@ -19,10 +20,8 @@ public:
     void orderOut() override;
     bool isVisible() const override;
 
-    // The window flags and attributes a pet panel is created with.
-    static void preparePanel(QWidget* window);
-
 private:
+    static void preparePanel(QWidget* window);
     void applyWindowManagerStates();
 
     QPointer<QWidget> m_window;

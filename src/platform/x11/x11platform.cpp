@@ -2,19 +2,15 @@
 #include "platform/x11/x11platform.h"
 
 X11Platform::X11Platform()
-    : m_workspace(X11Workspace::create())
-    , m_idle(X11IdleClock::create())
-    , m_browserTabs([this] { return m_workspace ? m_workspace->frontWindow() : std::nullopt; }) {}
+    : m_x11Workspace(X11Workspace::create())
+    , m_x11Idle(X11IdleClock::create())
+    , m_browserTabs(
+          [this] { return m_x11Workspace ? m_x11Workspace->frontWindow() : std::nullopt; }) {}
 
 Platform X11Platform::platform() {
-    Platform p;
-    p.scheduler = &m_scheduler;
-    p.random = &m_random;
-    p.settings = &m_settings;
-    p.screens = &m_screens;
-    p.workspace = m_workspace.get();
-    p.idle = m_idle.get();
-    p.browserTabs = &m_browserTabs;
-    p.pointer = &m_pointer;
-    return p;
+    Workspace& workspace =
+        m_x11Workspace ? static_cast<Workspace&>(*m_x11Workspace) : m_noWorkspace;
+    IdleClock& idle = m_x11Idle ? static_cast<IdleClock&>(*m_x11Idle) : m_noIdle;
+    return Platform{m_scheduler, m_random,  m_settings, workspace,
+                    idle,        m_screens, m_pointer,  m_browserTabs};
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "platform/linux/sessionbrowsertabs.h"
+#include "platform/noidleclock.h"
+#include "platform/noworkspace.h"
 #include "platform/platform.h"
 #include "platform/qsettingsstore.h"
 #include "platform/systemrandom.h"
@@ -14,7 +16,8 @@
 #include <memory>
 
 // The real services on an X11 desktop, created once by the entry point after the
-// application object exists.
+// application object exists. A service the X server cannot offer is replaced by its "none"
+// form, so every service is always there.
 class X11Platform {
 public:
     X11Platform();
@@ -25,8 +28,10 @@ private:
     SystemRandom m_random;
     QSettingsStore m_settings;
     QtScreens m_screens;
-    std::unique_ptr<X11Workspace> m_workspace;
-    std::unique_ptr<X11IdleClock> m_idle;
+    std::unique_ptr<X11Workspace> m_x11Workspace;
+    NoWorkspace m_noWorkspace;
+    std::unique_ptr<X11IdleClock> m_x11Idle;
+    NoIdleClock m_noIdle;
     SessionBrowserTabs m_browserTabs;
     X11Pointer m_pointer;
 };

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+#include "app/compositionroot.h"
+
+#include "app/appdelegate.h"
+#include "app/petpanel.h"
+#include "assistant/localactionrunner.h"
+#include "assistant/systemlocalpermissionchecker.h"
+#include "assistant/workspaceactionexecutor.h"
+#include "backend/backendclient.h"
+#include "memory/memorystore.h"
+#include "pet/catview.h"
+#include "platform/qsettingsstore.h"
+#include "platform/x11/x11compositor.h"
+#include "platform/x11/x11petwindow.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProcessEnvironment>
+
+CompositionRoot::CompositionRoot()
+    : m_platform(m_x11.platform())
+    , m_backendSettings(BackendSettings::load(QProcessEnvironment::systemEnvironment(),
+                                              QSettingsStore(BackendSettings::defaultFile())))
+    , m_characters(m_platform.settings)
+    , m_sprites(m_characters, m_platform.scheduler) {}
+
+CompositionRoot::~CompositionRoot() = default;
+
+MemoryStore& CompositionRoot::memoryStore() {
+    if (!m_memoryStore)
+        m_memoryStore = std::make_unique<MemoryStore>(QString(), m_platform.scheduler);
+    return *m_memoryStore;
+}
+
+BackendClient& CompositionRoot::backendClient() {
+    if (!m_backendClient)
+        m_backendClient = BackendClient::makeSharedClient(m_backendSettings, m_platform.scheduler);
+    return *m_backendClient;
+}
+
+LocalActionRunner& CompositionRoot::localActionRunner() {
+    if (!m_localActionRunner) {
+        m_permissions = std::make_unique<SystemLocalPermissionChecker>();
+        m_executor = std::make_unique<WorkspaceActionExecutor>();
+        m_localActionRunner =
+            std::make_unique<LocalActionRunner>(*m_permissions, *m_executor, m_platform.scheduler);
+    }
+    return *m_localActionRunner;
+}
+
+std::unique_ptr<PetWindow> CompositionRoot::makePetPanel(AppDelegate& delegate) {
+    auto* panel = new PetPanel;
+    auto* view = new CatView(delegate.state(), m_platform.scheduler, m_platform.random);
+    QPointer<PetState> state(&delegate.state());
+    QPointer<AppDelegate> controller(&delegate);
+    view->onPat = [state] {
+        if (state)
+            state->pat();
+    };
+    view->onDragChanged = [controller](QSizeF translation) {
+        if (controller)
+            controller->dragPet(translation);
+    };
+    view->onDragEnded = [controller] {
+        if (controller)
+            controller->endDragPet();
+    };
+    view->stillImage = [this](const QString& characterId, Mood mood) {
+        return m_sprites.image(characterId, Moods::rawValue(mood)).value_or(QImage());
+    };
+    // Pixel art stays crisp; animated packages are drawn smoothed.
+    view->smoothScaling = [this](const QString& characterId) {
+        const auto source = m_characters.source(characterId);
+        return source && source->kind == CharacterSource::Kind::codex;
+    };
+    view->compositorRunning = &X11Compositor::isRunning;
+    panel->setContentView(view);
+    panel->onRightClick = [controller](QMouseEvent* event) {
+        if (controller)
+            controller->petRightClicked(event->globalPosition().toPoint());
+    };
+    return std::make_unique<X11PetWindow>(panel);
+}

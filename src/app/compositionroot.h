@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "backend/backendsettings.h"
+#include "characters/characters.h"
+#include "pet/sprites.h"
+#include "platform/platform.h"
+#include "platform/x11/x11platform.h"
+
+#include <memory>
+
+class AppDelegate;
+class BackendClient;
+class LocalActionRunner;
+class LocalActionExecuting;
+class LocalPermissionChecking;
+class MemoryStore;
+class PetWindow;
+
+// The one place that makes the real services and the objects the whole run shares (the
+// character registry, the memory diary, the shared backend client, the action runner) and
+// hands them to whoever needs them. Created by the entry point after the application object.
+class CompositionRoot {
+public:
+    CompositionRoot();
+    ~CompositionRoot();
+
+    const Platform& platform() const { return m_platform; }
+    Characters& characters() { return m_characters; }
+    Sprites& sprites() { return m_sprites; }
+    const BackendSettings& backendSettings() const { return m_backendSettings; }
+    // Made on first use: the diary is read from disk only when a feature wants it.
+    MemoryStore& memoryStore();
+    BackendClient& backendClient();
+    LocalActionRunner& localActionRunner();
+
+    // The pet panel with the pet view as its content, wired to the pet state and `delegate`.
+    std::unique_ptr<PetWindow> makePetPanel(AppDelegate& delegate);
+
+private:
+    X11Platform m_x11;
+    const Platform m_platform;
+    const BackendSettings m_backendSettings;
+    Characters m_characters;
+    Sprites m_sprites;
+    std::unique_ptr<MemoryStore> m_memoryStore;
+    std::unique_ptr<BackendClient> m_backendClient;
+    std::unique_ptr<LocalPermissionChecking> m_permissions;
+    std::unique_ptr<LocalActionExecuting> m_executor;
+    std::unique_ptr<LocalActionRunner> m_localActionRunner;
+};
