@@ -133,8 +133,9 @@ private:
     // Starts the app and waits until its pet is on screen and its commands are on the bus.
     static bool launch(AppProcess& app) {
         app.start();
-        return app.waitForLine(line(QStringLiteral("^PetPanel.firstFrame$"))).hasMatch() &&
-               app.waitForLine(line(QStringLiteral("^CommandService.name = "))).hasMatch();
+        // The name is taken before the event loop runs, so before the first frame.
+        return app.waitForLine(line(QStringLiteral("^CommandService.name = "))).hasMatch() &&
+               app.waitForLine(line(QStringLiteral("^PetPanel.firstFrame$"))).hasMatch();
     }
 
     // Right-clicks the pet and waits for its menu.
@@ -160,7 +161,7 @@ private Q_SLOTS:
         QVERIFY(tray.ready());
         AppProcess app(environment());
         QVERIFY(launch(app));
-        QVERIFY(app.waitForLine(line(QStringLiteral("^StatusItem.available = true$"))).hasMatch());
+        QVERIFY(app.lines().contains(QStringLiteral("StatusItem.available = true")));
         QString icon;
         QTRY_VERIFY_WITH_TIMEOUT(!(icon = trayIconWindow(app.process().processId())).isEmpty(),
                                  5000);
@@ -283,7 +284,7 @@ private Q_SLOTS:
     void withoutATrayThePetMenuCarriesEverythingAndASecondStartShowsThePet() {
         AppProcess app(environment());
         QVERIFY(launch(app));
-        QVERIFY(app.waitForLine(line(QStringLiteral("^StatusItem.available = false$"))).hasMatch());
+        QVERIFY(app.lines().contains(QStringLiteral("StatusItem.available = false")));
         QVERIFY(openPetMenu(app).endsWith(
             QStringLiteral("Add Character…) | — | Open Nibbet… | Nibbet, say hi 👋 | — | Launch "
                            "at Login | — | Check for Updates… | Reset Quib… (start over) | Quit "
