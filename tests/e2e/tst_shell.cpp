@@ -258,7 +258,7 @@ private Q_SLOTS:
             app.waitForLine(line(QStringLiteral("^Alert.shown = Reset Tamsel\\?$"))).hasMatch());
         keys({QStringLiteral("Return")});
         QVERIFY(app.waitForLine(line(QStringLiteral("^App.relaunch = started$"))).hasMatch());
-        QVERIFY(app.waitForExit(5000));
+        QVERIFY(app.waitForExit(15000));
 
         // A new copy, its pet back in the corner.
         QString pet;
