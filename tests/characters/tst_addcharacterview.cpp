@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -165,6 +164,10 @@ private Q_SLOTS:
     }
 
     void returnStartsOneRunWithTheTrimmedName() {
+        // The first drawing takes a moment, so the run can be seen under way.
+        TestBackend::Response slow = imageAnswer(pictureBytes(Qt::blue));
+        slow.delay = 0.5;
+        m_rig->server.respond(slow);
         std::unique_ptr<AddCharacterView> view(makeView());
         view->show();
         choose(*view, writePhoto("photo.png", pictureBytes(Qt::red)));
@@ -179,10 +182,7 @@ private Q_SLOTS:
         QTRY_COMPARE(label(*view, "progress")->text(), QStringLiteral("drawing Mom…"));
         QVERIFY(label(*view, "progress")->isVisible());
         QVERIFY(view->findChild<BusySpinner*>()->isVisible());
-        // The loopback backend may already have answered the first call.
-        QVERIFY(QRegularExpression(QStringLiteral("^([0-9]|1[0-7]) of 17 done$"))
-                    .match(label(*view, "steps")->text())
-                    .hasMatch());
+        QCOMPARE(label(*view, "steps")->text(), QStringLiteral("0 of 17 done"));
         QTest::keyClick(field, Qt::Key_Return);
 
         QTRY_VERIFY_WITH_TIMEOUT(!view->starting(), 30000);
