@@ -36,10 +36,7 @@ NibbetAssistantRequest requestFor(const QString& text) {
 }
 
 TestBackend::Response answer(int status, const QByteArray& body) {
-    TestBackend::Response response;
-    response.status = status;
-    response.body = body;
-    return response;
+    return TestBackend::answer(body, status);
 }
 
 QString onlyText(const NibbetAssistantPlan& plan) {

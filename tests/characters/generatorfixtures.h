@@ -36,10 +36,7 @@ inline QByteArray pictureBytes(const QColor& color, int size = 64) {
 }
 
 inline TestBackend::Response answer(const QByteArray& body, int status = 200) {
-    TestBackend::Response response;
-    response.status = status;
-    response.body = body;
-    return response;
+    return TestBackend::answer(body, status);
 }
 
 // The endpoint's success: the picture in "b64_json".

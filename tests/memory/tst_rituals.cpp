@@ -23,11 +23,7 @@ const QString secret = QStringLiteral("abcdef0123456789abcdef0123456789abcdef012
 const QByteArray ritualPath = QByteArrayLiteral("/functions/v1/ritual");
 
 TestBackend::Response answer(int status, const QByteArray& body, double delay = 0) {
-    TestBackend::Response response;
-    response.status = status;
-    response.body = body;
-    response.delay = delay;
-    return response;
+    return TestBackend::answer(body, status, delay);
 }
 
 } // namespace

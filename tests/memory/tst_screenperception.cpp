@@ -42,14 +42,6 @@ QByteArray observation(const QString& text, bool shouldNudge = false,
         .toJson(QJsonDocument::Compact);
 }
 
-TestBackend::Response answer(const QByteArray& body, int status = 200, double delay = 0) {
-    TestBackend::Response response;
-    response.status = status;
-    response.body = body;
-    response.delay = delay;
-    return response;
-}
-
 } // namespace
 
 class TestScreenPerception : public QObject {
@@ -96,7 +88,7 @@ private Q_SLOTS:
     void init() {
         m_server = std::make_unique<TestBackend>();
         QVERIFY(m_server->isListening());
-        m_server->setFallback(answer(observation(QStringLiteral("Reading mail"))));
+        m_server->setFallback(TestBackend::answer(observation(QStringLiteral("Reading mail"))));
         m_backend = BackendSettings(m_server->baseUrl(), key, secret);
         m_dir = std::make_unique<QTemporaryDir>();
         m_fake = std::make_unique<FakePlatform>();
@@ -293,7 +285,7 @@ private Q_SLOTS:
               observation(QStringLiteral("e"), true, QJsonValue::Null),
               observation(QStringLiteral("f"), true, QStringLiteral("Water?")),
               observation(QStringLiteral("g"), true, QStringLiteral("Stretch?"))})
-            m_server->respond(answer(body), observePath);
+            m_server->respond(TestBackend::answer(body), observePath);
         auto perception = makeOn();
         advance(*perception, 12);
         for (int i = 0; i < 6; ++i)
@@ -365,7 +357,7 @@ private Q_SLOTS:
     void badAnswersChangeNothingAndTheNextTickSends() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        m_server->respond(answer(body, status), observePath);
+        m_server->respond(TestBackend::answer(body, status), observePath);
         auto perception = makeOn();
         advance(*perception, 12);
         QVERIFY(perception->lastObservation().isEmpty());
@@ -378,7 +370,8 @@ private Q_SLOTS:
     }
 
     void aSlowAnswerHoldsTheNextTick() {
-        m_server->respond(answer(observation(QStringLiteral("slow")), 200, 0.5), observePath);
+        m_server->respond(TestBackend::answer(observation(QStringLiteral("slow")), 200, 0.5),
+                          observePath);
         auto perception = makeOn();
         m_fake->scheduler.advance(12);
         QVERIFY(perception->inFlight());

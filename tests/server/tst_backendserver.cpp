@@ -76,14 +76,6 @@ QByteArray completion(const QJsonObject& content, const QString& finishReason = 
         .toJson(QJsonDocument::Compact);
 }
 
-TestBackend::Response answerWith(const QByteArray& body, int status = 200, double delay = 0) {
-    TestBackend::Response response;
-    response.status = status;
-    response.body = body;
-    response.delay = delay;
-    return response;
-}
-
 QJsonObject planRequest() {
     return {{"utterance", "open firefox"},
             {"memory", QJsonArray{"09:12 observation (Files): sorting holiday photos"}},
@@ -209,7 +201,7 @@ private Q_SLOTS:
     }
 
     void aPlanComesBackInTheAppsForm() {
-        m_upstream->respond(answerWith(completion(openAppPlan)));
+        m_upstream->respond(TestBackend::answer(completion(openAppPlan)));
         const BackendReply reply = post("assistant-plan", planRequest());
 
         QVERIFY(reply.succeeded(BackendEndpoint::assistantPlan()));
@@ -240,7 +232,7 @@ private Q_SLOTS:
     }
 
     void anObservationCarriesTheScreenshotAsADataUrl() {
-        m_upstream->respond(answerWith(
+        m_upstream->respond(TestBackend::answer(
             completion({{"observation", " Reading the news "},
                         {"shouldNudge", true},
                         {"nudgeText", "Time for a stretch?"},
@@ -271,8 +263,8 @@ private Q_SLOTS:
     }
 
     void aCheckInMessageIsTrimmed() {
-        m_upstream->respond(
-            answerWith(completion({{"message", "\n Good morning! Another walk today?  "}})));
+        m_upstream->respond(TestBackend::answer(
+            completion({{"message", "\n Good morning! Another walk today?  "}})));
         const BackendReply reply = post("ritual", ritualRequest());
 
         QVERIFY(reply.succeeded(BackendEndpoint::ritual()));
@@ -291,7 +283,7 @@ private Q_SLOTS:
 
     void aPictureGoesThroughTheImageEdits() {
         const QByteArray drawn = pngBytes();
-        m_upstream->respond(answerWith(
+        m_upstream->respond(TestBackend::answer(
             QJsonDocument(
                 QJsonObject{{"created", 1},
                             {"data", QJsonArray{QJsonObject{
@@ -427,28 +419,30 @@ private Q_SLOTS:
         TestBackend::Response hangUp;
         hangUp.hangUp = true;
         QTest::newRow("server error")
-            << answerWith(R"({"error": {"message": "model\nnot loaded", "type": "server"}})", 500)
+            << TestBackend::answer(
+                   R"({"error": {"message": "model\nnot loaded", "type": "server"}})", 500)
             << 502 << "The model server answered HTTP 500: model not loaded";
-        QTest::newRow("rate limited") << answerWith("{}", 429) << 429 << "busy";
-        QTest::newRow("refuses our key") << answerWith("{}", 401) << 502 << "refused";
-        QTest::newRow("garbage") << answerWith("<html>oops</html>") << 502
+        QTest::newRow("rate limited") << TestBackend::answer("{}", 429) << 429 << "busy";
+        QTest::newRow("refuses our key") << TestBackend::answer("{}", 401) << 502 << "refused";
+        QTest::newRow("garbage") << TestBackend::answer("<html>oops</html>") << 502
                                  << "not a chat completion";
         QTest::newRow("no choices")
-            << answerWith(R"({"choices": []})") << 502 << "not a chat completion";
+            << TestBackend::answer(R"({"choices": []})") << 502 << "not a chat completion";
         QTest::newRow("prose instead of JSON")
-            << answerWith(R"({"choices": [{"message": {"content": "Sure! I will open it."}}]})")
+            << TestBackend::answer(
+                   R"({"choices": [{"message": {"content": "Sure! I will open it."}}]})")
             << 502 << "not answer with a JSON object";
-        QTest::newRow("cut off") << answerWith(completion(openAppPlan, "length")) << 502
+        QTest::newRow("cut off") << TestBackend::answer(completion(openAppPlan, "length")) << 502
                                  << "cut off";
         QTest::newRow("action outside the three")
-            << answerWith(completion({{"kind", "localAction"},
-                                      {"action", "run_shell"},
-                                      {"args", QJsonObject{{"app", "rm -rf ~"}}}}))
+            << TestBackend::answer(completion({{"kind", "localAction"},
+                                               {"action", "run_shell"},
+                                               {"args", QJsonObject{{"app", "rm -rf ~"}}}}))
             << 502 << "\"run_shell\" is not one of the three local actions";
         QTest::newRow("unknown kind")
-            << answerWith(completion({{"kind", "launch"}})) << 502 << "unknown kind";
+            << TestBackend::answer(completion({{"kind", "launch"}})) << 502 << "unknown kind";
         QTest::newRow("hangs up") << hangUp << 502 << "could not be reached";
-        QTest::newRow("slow") << answerWith(completion(openAppPlan), 200, 4) << 504
+        QTest::newRow("slow") << TestBackend::answer(completion(openAppPlan), 200, 4) << 504
                               << "did not answer in time";
     }
 
@@ -481,8 +475,9 @@ private Q_SLOTS:
 
     void aServerWithoutStructuredOutputIsAskedOnceMoreWithout() {
         m_upstream->respond(
-            answerWith(R"({"error": {"message": "response_format not supported"}})", 400));
-        m_upstream->respond(answerWith(completion({{"message", "Evening! How did it go?"}})));
+            TestBackend::answer(R"({"error": {"message": "response_format not supported"}})", 400));
+        m_upstream->respond(
+            TestBackend::answer(completion({{"message", "Evening! How did it go?"}})));
         const BackendReply reply = post("ritual", ritualRequest());
 
         QCOMPARE(reply.status, 200);
@@ -506,7 +501,7 @@ private Q_SLOTS:
         ServerConfig c = config();
         c.maxConcurrent = 1;
         start(c);
-        m_upstream->respond(answerWith(completion({{"message", "slow hello"}}), 200, 0.5));
+        m_upstream->respond(TestBackend::answer(completion({{"message", "slow hello"}}), 200, 0.5));
 
         BackendClient other(m_settings, m_scheduler, 60);
         BackendRequest first = Backend(m_settings).request(BackendEndpoint::ritual());
@@ -520,7 +515,7 @@ private Q_SLOTS:
         QCOMPARE(served.status, 200);
         QCOMPARE(m_upstream->requests().size(), 1);
         // The place is free again.
-        m_upstream->respond(answerWith(completion({{"message", "hello again"}})));
+        m_upstream->respond(TestBackend::answer(completion({{"message", "hello again"}})));
         QCOMPARE(QCoro::waitFor(other.send(first)).status, 200);
     }
 
@@ -536,12 +531,12 @@ private Q_SLOTS:
         QVERIFY(errorOf(refused).contains("4096"));
         QVERIFY(m_upstream->requests().isEmpty());
 
-        m_upstream->respond(answerWith(completion({{"message", "still here"}})));
+        m_upstream->respond(TestBackend::answer(completion({{"message", "still here"}})));
         QCOMPARE(post("ritual", ritualRequest()).status, 200);
     }
 
     void theLogHasOneLinePerRequestAndNoContent() {
-        m_upstream->respond(answerWith(completion(openAppPlan)));
+        m_upstream->respond(TestBackend::answer(completion(openAppPlan)));
         QCOMPARE(post("assistant-plan", planRequest()).status, 200);
         BackendRequest wrong = Backend(m_settings).request(BackendEndpoint::ritual());
         wrong.headers = {{"apikey", "guess"}, {"x-quib-secret", "guess"}};

@@ -31,6 +31,15 @@ public:
         bool hangUp = false;       // close the connection instead of answering
     };
 
+    // An answer with `body` and `status`, sent after `delay` seconds.
+    static Response answer(const QByteArray& body, int status = 200, double delay = 0) {
+        Response response;
+        response.status = status;
+        response.body = body;
+        response.delay = delay;
+        return response;
+    }
+
     struct Request {
         QByteArray method;
         QByteArray path;
