@@ -13,6 +13,7 @@
 #include "platform/x11/x11compositor.h"
 #include "platform/x11/x11petwindow.h"
 
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProcessEnvironment>
 
@@ -74,6 +75,10 @@ std::unique_ptr<PetWindow> CompositionRoot::makePetPanel(AppDelegate& delegate) 
     };
     view->compositorRunning = &X11Compositor::isRunning;
     panel->setContentView(view);
+    panel->onRightClick = [controller](QMouseEvent* event) {
+        if (controller)
+            controller->petRightClicked(event->globalPosition().toPoint());
+    };
     return std::make_unique<X11PetWindow>(panel, m_x11.unmanagedPanel());
 }
 
