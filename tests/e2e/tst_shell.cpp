@@ -174,9 +174,9 @@ private Q_SLOTS:
 
         // A left click opens Nibbet, an ordinary window in the taskbar while it is open.
         clickIn(icon, 10, 10, 1);
-        QVERIFY(app.waitForLine(line(QStringLiteral("^Window.shown = Nibbet$"))).hasMatch());
         QVERIFY(
             app.waitForLine(line(QStringLiteral("^App.activationPolicy = regular$"))).hasMatch());
+        QVERIFY(app.waitForLine(line(QStringLiteral("^Window.shown = Nibbet$"))).hasMatch());
         QString nibbet;
         QTRY_VERIFY_WITH_TIMEOUT(!(nibbet = windowNamed(QStringLiteral("Nibbet"))).isEmpty(), 5000);
         const QString states = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), nibbet,

@@ -15,8 +15,16 @@ void ProcessLifecycle::terminate() {
 }
 
 void ProcessLifecycle::relaunch() {
-    // A failure to start leaves the app ended, as a reset promised.
-    const bool started = QProcess::startDetached(m_program, m_relaunchArguments);
+    // The new copy outlives whatever reads this one's output: writing to a closed pipe would
+    // end it, so it writes nowhere. A failure to start leaves the app ended, as a reset
+    // promised.
+    QProcess process;
+    process.setProgram(m_program);
+    process.setArguments(m_relaunchArguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    const bool started = process.startDetached();
     TAMSEL_TRACE() << "App.relaunch = " << (started ? "started" : "failed");
     terminate();
 }
