@@ -10,6 +10,8 @@
 #include "memory/memorystore.h"
 #include "pet/catview.h"
 #include "platform/qsettingsstore.h"
+#include "platform/standardfolders.h"
+#include "platform/trace.h"
 #include "platform/x11/x11compositor.h"
 #include "platform/x11/x11petwindow.h"
 
@@ -22,7 +24,10 @@ CompositionRoot::CompositionRoot()
     , m_backendSettings(BackendSettings::load(QProcessEnvironment::systemEnvironment(),
                                               QSettingsStore(BackendSettings::defaultFile())))
     , m_characters(m_platform.settings)
-    , m_sprites(m_characters, m_platform.scheduler) {}
+    , m_sprites(m_characters, m_platform.scheduler) {
+    // Where the built-in characters come from: beside an installed binary, or the build tree.
+    TAMSEL_TRACE() << "Resources.dir = " << StandardFolders::resourcesDir();
+}
 
 CompositionRoot::~CompositionRoot() = default;
 

@@ -341,6 +341,36 @@ private Q_SLOTS:
         QVERIFY2(message.contains(QStringLiteral("Tamsel is not running")), qPrintable(message));
     }
 
+    // A settings file cut short, with junk and every key of the wrong type: the app starts
+    // with its defaults and its menus work.
+    void aDamagedSettingsFileKeepsTheDefaults() {
+        QDir().mkpath(QFileInfo(settingsFile()).path());
+        QFile file(settingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\n");
+        for (const char* key :
+             {"quib.keepRoaming", "quib.local.deviceId", "quib.local.userId", "quib.me.cursorMode",
+              "quib.perception.enabled", "quib.perception.userExclusions", "quib.rituals.enabled",
+              "quib.rituals.lastEvening", "quib.rituals.lastMorning", "tamsel.character",
+              "tamsel.clickThrough", "tamsel.hideInFullscreen", "tamsel.petOrigin",
+              "tamsel.updates.feedURL"})
+            file.write(QByteArray(key) + "=@Variant(\\0\\0\\0\\x7f\\xff)\n");
+        file.write("tamsel.petOrigin=@ByteArray(\\xff\\xfe)\n\x01\x02\xff[[=\ntamsel.charac");
+        file.close();
+
+        AppProcess app(environment());
+        QVERIFY(launch(app));
+        QVERIFY(openPetMenu(app).startsWith(QStringLiteral("Hide Quib | Roaming freely | Cursor > "
+                                                           "([x] Neutral (off)")));
+        keys({QStringLiteral("Escape")});
+        // An unreadable place reads as the origin of the screen, where the pet is seen.
+        const auto placed = petWindowPosition();
+        QVERIFY(placed && QGuiApplication::primaryScreen()->geometry().contains(*placed));
+        const auto [code, said] = runTamsel({QStringLiteral("--quit")});
+        QCOMPARE(code, 0);
+        QVERIFY(app.waitForExit(5000));
+    }
+
     void helpAndBadArguments() {
         const auto [code, said] = runTamsel({QStringLiteral("--help")});
         QCOMPARE(code, 0);
