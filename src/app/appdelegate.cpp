@@ -219,6 +219,7 @@ void AppDelegate::toggleHidden() {
 void AppDelegate::setClickThrough(bool on) {
     m_platform.settings.setValue(clickThroughKey, on);
     m_petPanel->setClickThrough(on);
+    TAMSEL_TRACE() << "PetPanel.clickThrough = " << (on ? "true" : "false");
 }
 
 void AppDelegate::fullscreenChanged() {
@@ -261,6 +262,7 @@ void AppDelegate::showContextMenu(QMenu& menu) {
     state.perceptionEnabled = m_perception->enabled();
     state.petHidden = m_state->isHidden();
     state.launchAtLogin = m_shell.launchAtLogin.isEnabled();
+    state.clickThrough = m_platform.settings.boolValue(clickThroughKey);
     StatusMenu::Actions actions;
     actions.openNibbet = [self = QPointer(this)] {
         if (self)
@@ -269,6 +271,10 @@ void AppDelegate::showContextMenu(QMenu& menu) {
     actions.sayHi = weakly(&AppDelegate::menuRitualNow);
     actions.toggleHidden = weakly(&AppDelegate::toggleHidden);
     actions.toggleLaunchAtLogin = weakly(&AppDelegate::toggleLaunchAtLogin);
+    actions.toggleClickThrough = [self = QPointer(this)] {
+        if (self)
+            self->setClickThrough(!self->m_platform.settings.boolValue(self->clickThroughKey));
+    };
     actions.checkForUpdates = weakly(&AppDelegate::menuCheckUpdates);
     actions.reset = weakly(&AppDelegate::menuReset);
     actions.quit = weakly(&AppDelegate::menuQuit);
@@ -500,6 +506,9 @@ void AppDelegate::perform(const AppCommand& command) {
     case AppCommand::Verb::help:
         if (m_state->isHidden())
             toggleHidden();
+        // Back under the pointer too: a pet that lets clicks through cannot be clicked.
+        if (m_platform.settings.boolValue(clickThroughKey))
+            setClickThrough(false);
         break;
     }
 }

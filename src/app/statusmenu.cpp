@@ -17,6 +17,10 @@ void StatusMenu::fill(QMenu& menu, const State& state, const Actions& actions) {
         MenuItems::add(menu, QStringLiteral("Launch at Login"), actions.toggleLaunchAtLogin);
     login->setCheckable(true);
     login->setChecked(state.launchAtLogin);
+    QAction* through =
+        MenuItems::add(menu, QStringLiteral("Let Clicks Through"), actions.toggleClickThrough);
+    through->setCheckable(true);
+    through->setChecked(state.clickThrough);
     menu.addSeparator();
     MenuItems::add(menu, QStringLiteral("Check for Updates…"), actions.checkForUpdates);
     MenuItems::add(menu, QStringLiteral("Reset Quib… (start over)"), actions.reset);

@@ -13,6 +13,7 @@ public:
         bool perceptionEnabled = false; // "Open Nibbet…" is checked while Remember my day runs
         bool petHidden = false;         // "Show Quib" is offered only while the pet is hidden
         bool launchAtLogin = false;
+        bool clickThrough = false; // the pet lets clicks pass to what lies beneath
     };
 
     struct Actions {
@@ -20,6 +21,7 @@ public:
         std::function<void()> sayHi;
         std::function<void()> toggleHidden;
         std::function<void()> toggleLaunchAtLogin;
+        std::function<void()> toggleClickThrough;
         std::function<void()> checkForUpdates;
         std::function<void()> reset;
         std::function<void()> quit;

@@ -316,6 +316,25 @@ private Q_SLOTS:
         QCOMPARE(f.lifecycle.terminated, 1);
     }
 
+    // Switched on from the status menu; `tamsel --show` brings a pet that lets clicks
+    // through back under the pointer.
+    void clickThroughFromTheMenuAndBackWithShow() {
+        Launched f;
+        QMenu menu;
+        f.d().showContextMenu(menu);
+        QAction* through = nullptr;
+        for (QAction* action : menu.actions())
+            if (action->text() == QStringLiteral("Let Clicks Through"))
+                through = action;
+        QVERIFY(through && through->isCheckable() && !through->isChecked());
+        through->trigger();
+        QVERIFY(f.window->clickThrough);
+        QVERIFY(f.statusMenu().contains(QStringLiteral("[x] Let Clicks Through")));
+        f.d().perform(AppCommand{AppCommand::Verb::show});
+        QVERIFY(!f.window->clickThrough);
+        QCOMPARE(f.fake.settings.value(f.d().clickThroughKey), QVariant(false));
+    }
+
     void ctrlQQuitsFromAWindowAndTextFieldsKeepTheirEditKeys() {
         Launched f;
         QLineEdit* field = nullptr;

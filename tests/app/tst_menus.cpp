@@ -27,12 +27,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hidden");
         QTest::addColumn<bool>("login");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("all off") << false << false << false
-                                 << "Open Nibbet… | Nibbet, say hi 👋 | — | Launch at Login | — | "
-                                    "Check for Updates… | Reset Quib… (start over) | Quit Tamsel";
+        QTest::newRow("all off")
+            << false << false << false
+            << "Open Nibbet… | Nibbet, say hi 👋 | — | Launch at Login | Let Clicks Through | — | "
+               "Check for Updates… | Reset Quib… (start over) | Quit Tamsel";
         QTest::newRow("perception on, pet hidden, login on")
             << true << true << true
-            << "[x] Open Nibbet… | Nibbet, say hi 👋 | — | Show Quib | [x] Launch at Login | — | "
+            << "[x] Open Nibbet… | Nibbet, say hi 👋 | — | Show Quib | [x] Launch at Login | Let "
+               "Clicks Through | — | "
                "Check for Updates… | Reset Quib… (start over) | Quit Tamsel";
     }
     void statusMenu() {

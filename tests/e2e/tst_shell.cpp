@@ -167,9 +167,11 @@ private Q_SLOTS:
                                  5000);
 
         clickIn(icon, 10, 10, 3);
-        QCOMPARE(app.waitForLine(line(QStringLiteral("^StatusMenu.items = (.*)$"))).captured(1),
-                 QStringLiteral("Open Nibbet… | Nibbet, say hi 👋 | — | Launch at Login | — | "
-                                "Check for Updates… | Reset Quib… (start over) | Quit Tamsel"));
+        QCOMPARE(
+            app.waitForLine(line(QStringLiteral("^StatusMenu.items = (.*)$"))).captured(1),
+            QStringLiteral(
+                "Open Nibbet… | Nibbet, say hi 👋 | — | Launch at Login | Let Clicks Through | — | "
+                "Check for Updates… | Reset Quib… (start over) | Quit Tamsel"));
         keys({QStringLiteral("Escape")});
 
         // A left click opens Nibbet, an ordinary window in the taskbar while it is open.
@@ -287,7 +289,8 @@ private Q_SLOTS:
         QVERIFY(app.lines().contains(QStringLiteral("StatusItem.available = false")));
         QVERIFY(openPetMenu(app).endsWith(
             QStringLiteral("Add Character…) | — | Open Nibbet… | Nibbet, say hi 👋 | — | Launch "
-                           "at Login | — | Check for Updates… | Reset Quib… (start over) | Quit "
+                           "at Login | Let Clicks Through | — | Check for Updates… | Reset Quib… "
+                           "(start over) | Quit "
                            "Tamsel")));
         keys({QStringLiteral("Down"), QStringLiteral("Return")}); // Hide Quib
         QVERIFY(app.waitForLine(line(QStringLiteral("^PetState.isHidden = true$"))).hasMatch());
