@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString posKey = QStringLiteral("tamsel.petOrigin");
-
 double distance(QPointF a, QPointF b) {
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
