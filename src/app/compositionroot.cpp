@@ -74,7 +74,9 @@ std::unique_ptr<PetWindow> CompositionRoot::makePetPanel(AppDelegate& delegate) 
     };
     view->compositorRunning = &X11Compositor::isRunning;
     panel->setContentView(view);
-    return std::make_unique<X11PetWindow>(panel, m_x11.unmanagedPanel());
+    auto window = std::make_unique<X11PetWindow>(panel, m_x11.unmanagedPanel());
+    m_x11.watchPetSurface(panel);
+    return window;
 }
 
 AddCharacterView* CompositionRoot::makeAddCharacterView(AddCharacterView::DoneCallback onDone,
