@@ -3,13 +3,13 @@
 #include "platform/globalspace.h"
 #include "platform/linux/waylandpointer.h"
 #include "platform/x11/qtscreens.h"
+#include "testsupport.h"
 
 #include <QDBusConnection>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 
@@ -81,13 +81,9 @@ class TestWaylandPointer : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-            QSKIP("dbus-daemon is not installed (apt-get install dbus)");
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                        QStringLiteral("--print-address=1")});
-        QVERIFY(m_daemon.waitForReadyRead(5000));
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        QString whyNot;
+        if (!startPrivateBus(m_daemon, &m_address, &whyNot))
+            QSKIP(qPrintable(whyNot));
     }
 
     void cleanupTestCase() {
