@@ -84,7 +84,9 @@ std::unique_ptr<PetWindow> CompositionRoot::makePetPanel(AppDelegate& delegate) 
         if (controller)
             controller->petRightClicked(event->globalPosition().toPoint());
     };
-    return std::make_unique<X11PetWindow>(panel, m_x11.unmanagedPanel());
+    auto window = std::make_unique<X11PetWindow>(panel, m_x11.unmanagedPanel());
+    m_x11.watchPetSurface(panel);
+    return window;
 }
 
 AddCharacterView* CompositionRoot::makeAddCharacterView(AddCharacterView::DoneCallback onDone,

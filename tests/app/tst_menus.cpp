@@ -43,7 +43,7 @@ private Q_SLOTS:
         QFETCH(bool, login);
         QFETCH(QString, expected);
         QMenu menu;
-        StatusMenu::fill(menu, {perception, hidden, login}, {});
+        StatusMenu::fill(menu, {perception, hidden, login, false}, {});
         QCOMPARE(MenuItems::describe(menu), expected);
         QCOMPARE(item(menu, QStringLiteral("Quit Tamsel"))->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -54,17 +54,17 @@ private Q_SLOTS:
         const auto log = [&ran](const char* name) {
             return [&ran, name] { ran << QString::fromLatin1(name); };
         };
-        StatusMenu::Actions actions{log("nibbet"),  log("hi"),    log("hide"), log("login"),
-                                    log("updates"), log("reset"), log("quit")};
+        StatusMenu::Actions actions{log("nibbet"),  log("hi"),      log("hide"),  log("login"),
+                                    log("through"), log("updates"), log("reset"), log("quit")};
         QMenu menu;
-        StatusMenu::fill(menu, {false, true, false}, actions);
+        StatusMenu::fill(menu, {false, true, false, false}, actions);
         for (QAction* a : menu.actions())
             if (!a->isSeparator())
                 a->trigger();
         QCOMPARE(ran, (QStringList{QStringLiteral("nibbet"), QStringLiteral("hi"),
                                    QStringLiteral("hide"), QStringLiteral("login"),
-                                   QStringLiteral("updates"), QStringLiteral("reset"),
-                                   QStringLiteral("quit")}));
+                                   QStringLiteral("through"), QStringLiteral("updates"),
+                                   QStringLiteral("reset"), QStringLiteral("quit")}));
     }
 
     void petMenuShowsTheState_data() {
