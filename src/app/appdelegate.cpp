@@ -192,7 +192,7 @@ void AppDelegate::dragPet(QSizeF) {
 void AppDelegate::endDragPet() {
     m_dragging = false;
     m_roamer->setDragging(false);
-    m_roamer->saveOrigin();
+    m_roamer->rememberOrigin();
     m_reactor->ensureRunning();
 }
 

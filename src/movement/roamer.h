@@ -47,8 +47,9 @@ public:
     // Stops any glide and any pending return from a peek, where the pet stands.
     void cancelGlide();
     void rescueIfStranded();
-    // Remembers where the pet stands, for the next launch; a place whose centre is off every
-    // screen (a peek) is never remembered.
+    // Remembers where the pet stands, for the next launch: where the user left it, and
+    // where a trip ended unless that is a peek (its centre off every screen).
+    void rememberOrigin();
     void saveOrigin();
 
     static constexpr double inset = 18;
