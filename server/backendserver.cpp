@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <sys/socket.h>
 
@@ -75,17 +74,8 @@ std::string defaultErrorText(int status) {
 // or the body outgrows `cap`. The rest of a refused body is still read and thrown away, so
 // the connection stays in step and the answer is not lost to a reset.
 enum class BodyRead { complete, tooLarge, broken };
-BodyRead readBody(const httplib::ContentReader& reader, const httplib::Request& request,
-                  const httplib::Response& response, bool keep, std::size_t cap,
-                  std::string* body) {
-    // Room for the declared length at once, rather than growing by copies as chunks arrive.
-    if (keep) {
-        const std::string declared = request.get_header_value("Content-Length");
-        char* end = nullptr;
-        const unsigned long long length = std::strtoull(declared.c_str(), &end, 10);
-        if (!declared.empty() && *end == '\0' && length <= cap)
-            body->reserve(static_cast<std::size_t>(length));
-    }
+BodyRead readBody(const httplib::ContentReader& reader, const httplib::Response& response,
+                  bool keep, std::size_t cap, std::string* body) {
     bool over = false;
     const bool read = reader([&](const char* data, std::size_t length) {
         if (!keep || over)
@@ -153,9 +143,8 @@ BackendServer::BackendServer(const ServerConfig& config, std::ostream& log)
             equalInConstantTime(request.get_header_value("apikey"), m_config.backendKey) &
             equalInConstantTime(request.get_header_value("x-quib-secret"), m_config.backendSecret);
         std::string body;
-        const BodyRead read =
-            readBody(reader, request, response, authorised && found != m_functions.end(),
-                     m_config.maxBody, &body);
+        const BodyRead read = readBody(reader, response, authorised && found != m_functions.end(),
+                                       m_config.maxBody, &body);
         if (found == m_functions.end())
             return answerError(response, 404, "No such function.");
         if (!authorised)
@@ -191,11 +180,11 @@ BackendServer::BackendServer(const ServerConfig& config, std::ostream& log)
         response.set_header("Allow", "POST");
         answerError(response, 405, defaultErrorText(405));
     };
-    const auto refuseWithBody = [this, refuseMethod](const httplib::Request& request,
+    const auto refuseWithBody = [this, refuseMethod](const httplib::Request&,
                                                      httplib::Response& response,
                                                      const httplib::ContentReader& reader) {
         std::string unused;
-        readBody(reader, request, response, false, m_config.maxBody, &unused);
+        readBody(reader, response, false, m_config.maxBody, &unused);
         refuseMethod(response);
     };
     const auto refuse = [refuseMethod](const httplib::Request&, httplib::Response& response) {
