@@ -167,12 +167,20 @@ void measure(const char* what, pid_t pid, int port, int upstreamPort, const std:
         directSamples.push_back(timePost(*directClient, "/v1/chat/completions", directBody, {}));
     }
     const double cpu = cpuMs(pid) - cpuBefore;
+    // A request through the backend crosses the loopback twice with its body: what two
+    // direct requests in a row take is what a backend that did no work at all would show.
+    std::vector<double> twoHopSamples;
+    for (std::size_t i = 0; i < directSamples.size(); ++i)
+        twoHopSamples.push_back(directSamples[i] + directSamples[(i + 1) % directSamples.size()]);
     const Percentiles through = percentiles(throughSamples);
     const Percentiles direct = percentiles(directSamples);
+    const Percentiles twoHops = percentiles(twoHopSamples);
     std::printf("%s (%d requests)\n  through %.3f / %.3f ms, direct %.3f / %.3f ms, added "
-                "%.3f / %.3f ms (p50 / p99); tamsel-backend CPU %.3f ms per request\n",
+                "%.3f / %.3f ms (p50 / p99); tamsel-backend CPU %.3f ms per request\n"
+                "  two direct requests %.3f / %.3f ms: through adds %.3f / %.3f ms to them\n",
                 what, count, through.p50, through.p99, direct.p50, direct.p99,
-                through.p50 - direct.p50, through.p99 - direct.p99, cpu / count);
+                through.p50 - direct.p50, through.p99 - direct.p99, cpu / count, twoHops.p50,
+                twoHops.p99, through.p50 - twoHops.p50, through.p99 - twoHops.p99);
 }
 
 } // namespace
