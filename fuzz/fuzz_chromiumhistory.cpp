@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     file.close();
 
-    const auto pages = ChromiumHistory::pages(path, windowTitle);
+    const auto pages = ChromiumHistory().pages(path, windowTitle);
     if (!pages)
         return 0;
     const QString window = TabTitleMatch::normalize(windowTitle);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -34,6 +35,15 @@ int fail(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Every observe-screen call allocates and frees a few copies of a 340 KB body. Left to
+    // itself, the allocator soon hands the freed top of a worker's heap back to the system
+    // after each call, and the next one faults every page in again: on a virtual machine that
+    // made such a call cost 4-5 ms of CPU instead of 1. Blocks under 4 MB now stay in the
+    // heaps, and a heap keeps up to 8 MB free before it is trimmed; larger bodies are still
+    // mapped and returned on their own.
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+
     std::string configPath;
     std::string listen;
     for (int i = 1; i < argc; ++i) {

@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -26,6 +27,49 @@ UpstreamClient::UpstreamClient(const std::string& baseUrl, std::string key)
         m_prefix = baseUrl.substr(pathStart);
 }
 
+UpstreamClient::~UpstreamClient() = default;
+
+std::unique_ptr<httplib::Client> UpstreamClient::take() const {
+    std::vector<Kept> stale; // closed after the lock is released
+    std::unique_ptr<httplib::Client> client;
+    {
+        const std::lock_guard<std::mutex> lock(m_keptMutex);
+        const auto now = Clock::now();
+        const auto fresh = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& kept) {
+            return now - kept.since < maxIdle;
+        });
+        std::move(m_kept.begin(), fresh, std::back_inserter(stale));
+        m_kept.erase(m_kept.begin(), fresh);
+        if (!m_kept.empty()) {
+            client = std::move(m_kept.back().client);
+            m_kept.pop_back();
+        }
+    }
+    if (client)
+        return client;
+    client = std::make_unique<httplib::Client>(m_origin);
+    client->set_keep_alive(true);
+    client->set_tcp_nodelay(true);
+    client->set_follow_location(false);
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+    client->enable_server_certificate_verification(true);
+#endif
+    return client;
+}
+
+void UpstreamClient::keep(std::unique_ptr<httplib::Client> client) const {
+    // A server that answered "Connection: close" has had its socket closed already.
+    if (!client->is_socket_open())
+        return;
+    std::unique_ptr<httplib::Client> dropped;
+    const std::lock_guard<std::mutex> lock(m_keptMutex);
+    if (m_kept.size() >= maxKept) {
+        dropped = std::move(m_kept.front().client);
+        m_kept.erase(m_kept.begin());
+    }
+    m_kept.push_back({std::move(client), Clock::now()});
+}
+
 UpstreamReply UpstreamClient::post(const std::string& path, const std::string& contentType,
                                    std::string body, std::chrono::milliseconds timeout) const {
     UpstreamReply reply;
@@ -35,16 +79,10 @@ UpstreamReply UpstreamClient::post(const std::string& path, const std::string& c
     }
     const auto deadline = Clock::now() + timeout;
 
-    httplib::Client client(m_origin);
-    client.set_connection_timeout(std::min(timeout, connectLimit));
-    client.set_read_timeout(timeout);
-    client.set_write_timeout(timeout);
-    client.set_keep_alive(false);
-    client.set_tcp_nodelay(true);
-    client.set_follow_location(false);
-#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
-    client.enable_server_certificate_verification(true);
-#endif
+    std::unique_ptr<httplib::Client> client = take();
+    client->set_connection_timeout(std::min(timeout, connectLimit));
+    client->set_read_timeout(timeout);
+    client->set_write_timeout(timeout);
 
     httplib::Request request;
     request.method = "POST";
@@ -74,7 +112,7 @@ UpstreamReply UpstreamClient::post(const std::string& path, const std::string& c
 
     httplib::Response response;
     httplib::Error error = httplib::Error::Success;
-    const bool sent = client.send(request, response, error);
+    const bool sent = client->send(request, response, error);
     if (tooLarge) {
         reply.failure = UpstreamReply::Failure::tooLarge;
     } else if (overTime || error == httplib::Error::ConnectionTimeout ||
@@ -86,5 +124,8 @@ UpstreamReply UpstreamClient::post(const std::string& path, const std::string& c
         reply.status = response.status;
         reply.body = std::move(answer);
     }
+    // A connection left in the middle of an answer cannot carry another one.
+    if (reply.answered())
+        keep(std::move(client));
     return reply;
 }

@@ -29,10 +29,14 @@ double threadCpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// Median wall and CPU milliseconds: on a shared machine the CPU time is the steadier figure.
-QString median(const std::function<void()>& run, int times = 21) {
+// Median wall and CPU milliseconds of `run`, each time after an untimed `prepare`: on a
+// shared machine the CPU time is the steadier figure.
+QString median(const std::function<void()>& run, const std::function<void()>& prepare = {},
+               int times = 21) {
     QList<double> wall, cpu;
     for (int i = 0; i < times; ++i) {
+        if (prepare)
+            prepare();
         QElapsedTimer timer;
         timer.start();
         const double before = threadCpuMs();
@@ -95,18 +99,35 @@ int main(int argc, char** argv) {
         QString window;
     } cases[] = {
         {"just loaded (newest visits)", QStringLiteral("Front page - Chromium")},
-        {"loaded long ago (every page)", title(0) + QStringLiteral(" - Chromium")},
+        {"loaded long ago (filed titles)", title(0) + QStringLiteral(" - Chromium")},
         {"never recorded (incognito)", QStringLiteral("Secret page - Chromium")},
     };
-    for (const auto& c : cases) {
-        bool found = false;
-        const QString ms = median([&] {
-            const auto p = ChromiumHistory::pages(path, c.window);
-            found = p && ChromiumHistory::address(c.window, *p);
-        });
-        out << "read " << c.what << ": " << ms << " (" << (found ? "found" : "none") << ")\n";
-    }
+    // The first read of a database files every page's title; each later one only what changed.
+    bool found = false;
+    const auto read = [&](ChromiumHistory& history, const QString& window) {
+        const auto p = history.pages(path, window);
+        found = p && ChromiumHistory::address(window, *p);
+    };
+    const auto result = [&] { return found ? " (found)\n" : " (none)\n"; };
+    out << "first read, loaded long ago (files every title): " << median([&] {
+        ChromiumHistory fresh;
+        read(fresh, cases[1].window);
+    }) << result();
     ChromiumHistory history;
+    read(history, cases[1].window);
+    // The browser records one more page before each read, as it does while the user browses.
+    qint64 recorded = start * 2;
+    const auto browse = [&] {
+        recorded += 10'000'000;
+        fixtures::History(path).visit(QStringLiteral("https://browsed.example/%1").arg(recorded),
+                                      QStringLiteral("Browsed %1").arg(recorded), recorded);
+    };
+    for (const auto& c : cases)
+        out << "read after a change, " << c.what << ": "
+            << median([&] { read(history, c.window); }, browse) << result();
+    for (const auto& c : cases)
+        out << "read, database unchanged, " << c.what << ": "
+            << median([&] { read(history, c.window); }) << result();
     history.lookUp(path, cases[2].window);
     out << "database unchanged, same window: "
         << median([&] { history.lookUp(path, cases[2].window); }) << "\n";
@@ -121,9 +142,9 @@ int main(int argc, char** argv) {
         timer.start();
         auto lookup = tabs.frontTabAddress(window.appId);
         calling << timer.nsecsElapsed() / 1e6;
-        const bool found = QCoro::waitFor(lookup).has_value();
+        const bool answer = QCoro::waitFor(lookup).has_value();
         answered << timer.nsecsElapsed() / 1e6;
-        if (!found)
+        if (!answer)
             out << "lookup found nothing\n";
     }
     std::sort(calling.begin(), calling.end());

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <netinet/in.h>
 #include <random>
 #include <spawn.h>
@@ -105,26 +106,27 @@ Percentiles percentiles(std::vector<double> samples) {
     return {at(0.50), at(0.99)};
 }
 
-// Milliseconds per POST of `body` to `path`, one after another on one connection.
-std::vector<double> timePosts(int port, const std::string& path, const std::string& body, int count,
-                              const httplib::Headers& headers) {
-    httplib::Client client("127.0.0.1", port);
-    client.set_keep_alive(true);
-    client.set_tcp_nodelay(true);
-    client.set_read_timeout(std::chrono::seconds(30));
-    std::vector<double> samples;
-    for (int i = 0; i < count; ++i) {
-        const auto start = Clock::now();
-        const auto result = client.Post(path.c_str(), headers, body, "application/json");
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        if (!result || result->status != 200) {
-            std::cerr << "request failed: "
-                      << (result ? std::to_string(result->status) : "no answer") << '\n';
-            std::exit(1);
-        }
-        samples.push_back(ms);
+// A client that keeps its connection to 127.0.0.1:`port`.
+std::unique_ptr<httplib::Client> keptClient(int port) {
+    auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    client->set_keep_alive(true);
+    client->set_tcp_nodelay(true);
+    client->set_read_timeout(std::chrono::seconds(30));
+    return client;
+}
+
+// Milliseconds of one POST.
+double timePost(httplib::Client& client, const std::string& path, const std::string& body,
+                const httplib::Headers& headers) {
+    const auto start = Clock::now();
+    const auto result = client.Post(path.c_str(), headers, body, "application/json");
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (!result || result->status != 200) {
+        std::cerr << "request failed: " << (result ? std::to_string(result->status) : "no answer")
+                  << '\n';
+        std::exit(1);
     }
-    return samples;
+    return ms;
 }
 
 long peakRssKiB(pid_t pid) {
@@ -151,19 +153,34 @@ double cpuMs(pid_t pid) {
 
 // Wall-clock latency through tamsel-backend and straight to the model server, their
 // difference, and the CPU time tamsel-backend spent per request, which a busy machine does
-// not inflate.
+// not inflate. The two paths take turns, request by request, so a busy spell of the machine
+// falls on both alike.
 void measure(const char* what, pid_t pid, int port, int upstreamPort, const std::string& path,
              const std::string& body, const std::string& directBody, int count,
              const httplib::Headers& headers) {
+    const auto throughClient = keptClient(port);
+    const auto directClient = keptClient(upstreamPort);
+    std::vector<double> throughSamples, directSamples;
     const double cpuBefore = cpuMs(pid);
-    const Percentiles through = percentiles(timePosts(port, path, body, count, headers));
-    const double cpuPerRequest = (cpuMs(pid) - cpuBefore) / count;
-    const Percentiles direct =
-        percentiles(timePosts(upstreamPort, "/v1/chat/completions", directBody, count, {}));
+    for (int i = 0; i < count; ++i) {
+        throughSamples.push_back(timePost(*throughClient, path, body, headers));
+        directSamples.push_back(timePost(*directClient, "/v1/chat/completions", directBody, {}));
+    }
+    const double cpu = cpuMs(pid) - cpuBefore;
+    // A request through the backend crosses the loopback twice with its body: what two
+    // direct requests in a row take is what a backend that did no work at all would show.
+    std::vector<double> twoHopSamples;
+    for (std::size_t i = 0; i < directSamples.size(); ++i)
+        twoHopSamples.push_back(directSamples[i] + directSamples[(i + 1) % directSamples.size()]);
+    const Percentiles through = percentiles(throughSamples);
+    const Percentiles direct = percentiles(directSamples);
+    const Percentiles twoHops = percentiles(twoHopSamples);
     std::printf("%s (%d requests)\n  through %.3f / %.3f ms, direct %.3f / %.3f ms, added "
-                "%.3f / %.3f ms (p50 / p99); tamsel-backend CPU %.3f ms per request\n",
+                "%.3f / %.3f ms (p50 / p99); tamsel-backend CPU %.3f ms per request\n"
+                "  two direct requests %.3f / %.3f ms: through adds %.3f / %.3f ms to them\n",
                 what, count, through.p50, through.p99, direct.p50, direct.p99,
-                through.p50 - direct.p50, through.p99 - direct.p99, cpuPerRequest);
+                through.p50 - direct.p50, through.p99 - direct.p99, cpu / count, twoHops.p50,
+                twoHops.p99, through.p50 - twoHops.p50, through.p99 - twoHops.p99);
 }
 
 } // namespace
@@ -255,7 +272,9 @@ int main(int argc, char** argv) {
                    {"image_url", {{"url", "data:image/jpeg;base64," + base64(image)}}}}}}}}}}
             .dump();
 
-    timePosts(port, "/functions/v1/assistant-plan", planBody, 50, headers); // warm-up
+    const auto warmUp = keptClient(port);
+    for (int i = 0; i < 50; ++i)
+        timePost(*warmUp, "/functions/v1/assistant-plan", planBody, headers);
     measure("assistant-plan", pid, port, upstreamPort, "/functions/v1/assistant-plan", planBody,
             planBody, count, headers);
     measure("observe-screen, 250 KB image", pid, port, upstreamPort, "/functions/v1/observe-screen",

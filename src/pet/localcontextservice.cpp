@@ -36,7 +36,8 @@ LocalContextService::browserHost(std::optional<QString> forBundleId, bool forceR
     const double now = m_scheduler.now();
     if (!forceRefresh && m_cachedBrowserHost && m_cachedBrowserHost->bundleId == *forBundleId &&
         now - m_cachedBrowserHost->at < browserHostTTL)
-        co_return m_cachedBrowserHost->host;
+        // A copy: QCoro moves from an lvalue handed to co_return, which would empty the cache.
+        co_return std::optional<QString>(m_cachedBrowserHost->host);
     const std::weak_ptr<const bool> alive = m_alive;
     std::optional<QString> host;
     if (auto address = co_await BrowserMood::run(m_browserTabs, *forBundleId))

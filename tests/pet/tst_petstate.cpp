@@ -76,12 +76,14 @@ private Q_SLOTS:
         state.start();
         fake.workspace.activate(app("firefox", "Firefox"));
         QCOMPARE(state.mood(), Mood::meeting);
-        // The five-second sample reuses the cached host; after 18 s it asks again.
+        // Every five-second sample reuses the cached host; after 18 s it asks again.
         fake.browserTabs.addresses[QStringLiteral("firefox")] =
             QStringLiteral("https://github.com/");
+        for (int sample = 1; sample <= 3; ++sample) {
+            fake.scheduler.advance(5);
+            QCOMPARE(state.mood(), Mood::meeting);
+        }
         fake.scheduler.advance(5);
-        QCOMPARE(state.mood(), Mood::meeting);
-        fake.scheduler.advance(15);
         QCOMPARE(state.mood(), Mood::coding);
     }
 

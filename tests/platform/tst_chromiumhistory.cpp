@@ -40,15 +40,27 @@ private:
     QString path() const { return m_dir.filePath(QStringLiteral("History")); }
     void write(const Visits& visits) {
         QFile::remove(path());
+        browse(visits, start);
+    }
+    // Visits a second apart after `from`, in one transaction of the browser's.
+    void browse(const Visits& visits, qint64 from) {
         fixtures::History history(path());
         history.exec("BEGIN");
-        qint64 t = start;
+        qint64 t = from;
         for (const Visit& v : visits)
             history.visit(v.url, v.title, t += second);
         history.exec("COMMIT");
     }
+    // More visits than the newest ones searched first, to pages of their own.
+    static Visits filler(const QString& site) {
+        Visits visits;
+        for (int i = 0; i <= ChromiumHistory::recentVisits; ++i)
+            visits << Visit{QStringLiteral("https://%1.example/%2").arg(site).arg(i),
+                            QStringLiteral("Filler %1").arg(i)};
+        return visits;
+    }
     std::optional<QString> lookUp(const QString& windowTitle) {
-        const auto pages = ChromiumHistory::pages(path(), windowTitle);
+        const auto pages = ChromiumHistory().pages(path(), windowTitle);
         return pages ? ChromiumHistory::address(windowTitle, *pages) : std::nullopt;
     }
 
@@ -56,6 +68,8 @@ private Q_SLOTS:
     void address_data();
     void address();
     void pageLastLoadedLongAgo();
+    void filedTitlesFollowChanges_data();
+    void filedTitlesFollowChanges();
     void unreadable_data();
     void unreadable();
     void readsBesideTheBrowser();
@@ -117,6 +131,9 @@ void TestChromiumHistory::address() {
     QFETCH(std::optional<QString>, address);
     write(visits);
     QCOMPARE(lookUp(windowTitle), address);
+    // The same pages last loaded long ago, found through their filed titles.
+    write(visits + filler(QStringLiteral("later")));
+    QCOMPARE(lookUp(windowTitle), address);
 }
 
 void TestChromiumHistory::pageLastLoadedLongAgo() {
@@ -130,6 +147,58 @@ void TestChromiumHistory::pageLastLoadedLongAgo() {
     fixtures::History(path()).visit("https://new.example/", "Pinned", start * 2);
     QCOMPARE(lookUp(QStringLiteral("Pinned - Chromium")),
              std::optional<QString>("https://new.example/"));
+}
+
+void TestChromiumHistory::filedTitlesFollowChanges_data() {
+    QTest::addColumn<std::function<void(TestChromiumHistory&)>>("change");
+    QTest::addColumn<QString>("windowTitle");
+    QTest::addColumn<std::optional<QString>>("address");
+    using Change = std::function<void(TestChromiumHistory&)>;
+    const auto none = std::optional<QString>();
+    const qint64 later = start + 10'000 * second;
+
+    const Change added = [=](TestChromiumHistory& t) {
+        t.browse(Visits{{"https://added.example/", "Added"}} + filler("m"), later);
+    };
+    QTest::newRow("a page added since")
+        << added << "Added - Chromium" << std::optional<QString>("https://added.example/");
+    const Change renamed = [=](TestChromiumHistory& t) {
+        t.browse(Visits{{"https://old.example/", "Renamed"}} + filler("m"), later);
+    };
+    QTest::newRow("a page visited again under a new title")
+        << renamed << "Renamed - Chromium" << std::optional<QString>("https://old.example/");
+    QTest::newRow("its old title no longer finds it") << renamed << "Pinned - Chromium" << none;
+    // Its visit was filed before the browser had its title.
+    QTest::newRow("a title recorded a little after the visit")
+        << Change([](TestChromiumHistory& t) {
+               fixtures::History(t.path()).exec(
+                   "UPDATE urls SET title = 'Late title' WHERE url = 'https://late.example/'");
+           })
+        << "Late title - Chromium" << std::optional<QString>("https://late.example/");
+    QTest::newRow("a page deleted") << Change([](TestChromiumHistory& t) {
+        fixtures::History(t.path()).exec(
+            "DELETE FROM visits WHERE url = (SELECT id FROM urls WHERE url = "
+            "'https://old.example/'); DELETE FROM urls WHERE url = 'https://old.example/'");
+    }) << "Pinned - Chromium" << none;
+    // Another file, whose row ids start again: what was filed from the old one is dropped.
+    QTest::newRow("the file replaced by a new database") << Change([](TestChromiumHistory& t) {
+        t.write(Visits{{"https://fresh.example/", "Fresh"}} + filler("m"));
+    }) << "Fresh - Chromium" << std::optional<QString>("https://fresh.example/");
+}
+
+void TestChromiumHistory::filedTitlesFollowChanges() {
+    QFETCH(std::function<void(TestChromiumHistory&)>, change);
+    QFETCH(QString, windowTitle);
+    QFETCH(std::optional<QString>, address);
+    // Two pages last loaded before the newest visits, the second five minutes before them.
+    write(filler(QStringLiteral("a")) +
+          Visits{{"https://old.example/", "Pinned"}, {"https://late.example/", "Loading"}} +
+          filler(QStringLiteral("n")));
+    ChromiumHistory history;
+    QCOMPARE(history.lookUp(path(), QStringLiteral("Pinned - Chromium")),
+             std::optional<QString>("https://old.example/"));
+    change(*this);
+    QCOMPARE(history.lookUp(path(), windowTitle), address);
 }
 
 void TestChromiumHistory::unreadable_data() {
@@ -172,7 +241,7 @@ void TestChromiumHistory::unreadable() {
                         QStringLiteral("Page %1").arg(i)};
     write(visits);
     spoil(path());
-    const auto pages = ChromiumHistory::pages(path(), QStringLiteral("Page 299 - Chromium"));
+    const auto pages = ChromiumHistory().pages(path(), QStringLiteral("Page 299 - Chromium"));
     // A cut file may still hold the row; what it must never do is crash or answer wrongly.
     if (QTest::currentDataTag() == QLatin1String("cut short") && pages)
         QVERIFY(pages->isEmpty() ||

@@ -101,6 +101,7 @@ void TestBackend::readFrom(QTcpSocket* socket) {
         if (buffer.size() < headEnd + 4 + length)
             return;
         request.body = buffer.mid(headEnd + 4, length);
+        request.peerPort = socket->peerPort();
         buffer.remove(0, headEnd + 4 + length);
 
         const Response response = m_handler ? m_handler(request) : nextResponse(request.path);
@@ -130,6 +131,6 @@ void TestBackend::answer(QTcpSocket* socket, const Response& response) {
         head += "Connection: close\r\n";
     socket->write(head + "\r\n");
     socket->write(response.body);
-    if (!response.declareLength)
+    if (!response.declareLength || response.closeAfter)
         socket->disconnectFromHost();
 }

@@ -29,6 +29,7 @@ public:
         double delay = 0;          // seconds before the answer goes out
         bool declareLength = true; // false: no Content-Length, the body ends when we hang up
         bool hangUp = false;       // close the connection instead of answering
+        bool closeAfter = false;   // close it right after answering, without saying so
     };
 
     // An answer with `body` and `status`, sent after `delay` seconds.
@@ -45,6 +46,7 @@ public:
         QByteArray path;
         Headers headers; // in the order received
         QByteArray body;
+        quint16 peerPort = 0; // the connection it came on
 
         QByteArray header(const QByteArray& name) const;
         int headerCount(const QByteArray& name) const;

@@ -39,7 +39,9 @@ bool hasPrivateMarker(QStringView suffix) {
 QString TabTitleMatch::normalize(const QString& title) {
     static const QRegularExpression count(QStringLiteral("^\\(\\d+\\) "));
     QString s = title.simplified();
-    s.remove(count);
+    // Most titles have no count: skip the expression for them.
+    if (s.startsWith(QLatin1Char('(')))
+        s.remove(count);
     return s;
 }
 
@@ -62,6 +64,18 @@ std::optional<qsizetype> TabTitleMatch::matchLength(const QString& normalizedWin
          (rest.startsWith(dashSeparator) || rest.startsWith(emDashSeparator))))
         return title.size();
     return std::nullopt;
+}
+
+QList<QStringView> TabTitleMatch::shownTitles(const QString& normalizedWindowTitle) {
+    QList<QStringView> titles;
+    if (normalizedWindowTitle.isEmpty())
+        return titles;
+    titles << normalizedWindowTitle;
+    for (const QString& separator : {dashSeparator, emDashSeparator})
+        for (qsizetype at = normalizedWindowTitle.indexOf(separator, 1); at > 0;
+             at = normalizedWindowTitle.indexOf(separator, at + 1))
+            titles << QStringView(normalizedWindowTitle).left(at);
+    return titles;
 }
 
 std::optional<QString> TabTitleMatch::address(const QString& windowTitle,

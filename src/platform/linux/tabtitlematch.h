@@ -27,4 +27,7 @@ public:
     // the page, else none.
     static std::optional<qsizetype> matchLength(const QString& normalizedWindowTitle,
                                                 const QString& pageTitle);
+    // The normalized page titles a window of that (normalized) title may show: the whole
+    // title and each part of it that ends before a separator.
+    static QList<QStringView> shownTitles(const QString& normalizedWindowTitle);
 };
