@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # tamsel_add_test(<area> <name> [X11 | DUALHEAD | WAYLAND] [LIBS ...])
-# Builds tests/<area>/tst_<name>.cpp against tamsel_core and registers it with CTest in a
+# Builds tests/<area>/tst_<name>.cpp against every library (through tamsel_testsupport) and registers it with CTest in a
 # private HOME and XDG folders, an English locale and the offscreen platform. X11 tests run
 # on the real xcb platform, under the Xvfb session that scripts/run-tests starts; DUALHEAD
 # tests on an X server of their own with two monitors (scripts/with-dualhead); WAYLAND tests
@@ -14,7 +14,7 @@ function(tamsel_add_test area name)
   endif()
   set(target tst_${area}_${name})
   add_executable(${target} ${CMAKE_CURRENT_SOURCE_DIR}/tst_${name}.cpp)
-  target_link_libraries(${target} PRIVATE tamsel_core tamsel_testsupport Qt6::Test tamsel_warnings
+  target_link_libraries(${target} PRIVATE tamsel_testsupport Qt6::Test tamsel_warnings
     ${ARG_LIBS})
   add_dependencies(${target} tamsel_assets)
   set(home ${CMAKE_BINARY_DIR}/test-home/${target})

@@ -8,6 +8,7 @@
 #include "app/updatechecker.h"
 #include "characters/characters.h"
 #include "memory/memorystore.h"
+#include "movement/screengeometry.h"
 #include "platform/fullscreenwatch.h"
 #include "platform/launchatlogin.h"
 #include "platform/lifecycle.h"
@@ -90,7 +91,7 @@ void AppDelegate::setUpHooks() {
 
 void AppDelegate::setupPetPanel() {
     m_petPanel = m_panelFactory(*this);
-    positionPet(QSizeF(130, 92));
+    positionPet(QSizeF(PetWindow::width, PetWindow::height));
     m_petPanel->orderFrontRegardless();
     if (m_platform.settings.boolValue(clickThroughKey))
         m_petPanel->setClickThrough(true);
@@ -141,7 +142,7 @@ void AppDelegate::cursorModeChanged() {
 }
 
 void AppDelegate::positionPet(QSizeF size) {
-    const QVariant saved = m_platform.settings.value(posKey);
+    const QVariant saved = m_platform.settings.value(Roamer::posKey);
     if (saved.isValid()) {
         const QPointF point = PointString::toPoint(saved.toString());
         if (visibleSomewhere(point, size)) {
@@ -162,15 +163,7 @@ QPointF AppDelegate::topRightCorner(const QRectF& visibleFrame, QSizeF size) con
 }
 
 bool AppDelegate::visibleSomewhere(QPointF origin, QSizeF size) const {
-    const QPointF centre(origin.x() + size.width() / 2, origin.y() + size.height() / 2);
-    for (const ScreenInfo& s : m_platform.screens.screens()) {
-        const QRectF& f = s.visibleFrame;
-        // Minimum edges inside, maximum edges outside.
-        if (centre.x() >= f.x() && centre.x() < f.x() + f.width() && centre.y() >= f.y() &&
-            centre.y() < f.y() + f.height())
-            return true;
-    }
-    return false;
+    return ScreenGeometry::centerOnScreen(QRectF(origin, size), m_platform.screens);
 }
 
 void AppDelegate::screensChanged() {
@@ -199,9 +192,7 @@ void AppDelegate::dragPet(QSizeF) {
 void AppDelegate::endDragPet() {
     m_dragging = false;
     m_roamer->setDragging(false);
-    const QString saved = PointString::fromPoint(m_petPanel->frame().topLeft());
-    m_platform.settings.setValue(posKey, saved);
-    TAMSEL_TRACE() << "PetPanel.origin = " << saved;
+    m_roamer->rememberOrigin();
     m_reactor->ensureRunning();
 }
 

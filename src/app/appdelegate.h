@@ -114,7 +114,6 @@ public:
     Roamer* roamer() const { return m_roamer.get(); }
     CursorReactor* reactor() const { return m_reactor.get(); }
 
-    const QString posKey = QStringLiteral("tamsel.petOrigin");
     const QString roamKey = QStringLiteral("quib.keepRoaming");
     // The cursor mode last in force; a stored chipkoo reads back as neutral.
     const QString cursorModeKey = QStringLiteral("quib.me.cursorMode");

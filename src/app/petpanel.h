@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/petwindow.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -12,8 +14,8 @@ class QMouseEvent;
 class PetPanel : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int width = 130;
-    static constexpr int height = 92;
+    static constexpr int width = PetWindow::width;
+    static constexpr int height = PetWindow::height;
 
     explicit PetPanel(QWidget* parent = nullptr);
 

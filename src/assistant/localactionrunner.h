@@ -2,13 +2,13 @@
 #pragma once
 
 #include "assistant/localactionerror.h"
-#include "assistant/localactionexecuting.h"
-#include "assistant/localpermissionchecking.h"
 #include "assistant/nibbetactiondecision.h"
 #include "assistant/nibbetactiondescriptor.h"
 #include "assistant/nibbetapprovalproof.h"
 #include "assistant/nibbetcommandenvelope.h"
 #include "assistant/nibbetcommandresult.h"
+#include "platform/localactionexecuting.h"
+#include "platform/localpermissionchecking.h"
 
 #include <QCoro/QCoroTask>
 #include <QMap>

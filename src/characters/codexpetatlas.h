@@ -2,8 +2,8 @@
 #pragma once
 
 #include "characters/codexpetpackage.h"
+#include "characters/petanimationclip.h"
 #include "characters/petanimationstate.h"
-#include "pet/petanimationclip.h"
 
 #include <QList>
 #include <QSize>

@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString posKey = QStringLiteral("tamsel.petOrigin");
-
 double distance(QPointF a, QPointF b) {
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
@@ -268,11 +266,13 @@ void Roamer::cancelGlide() {
 }
 
 void Roamer::saveOrigin() {
-    const QRectF frame = m_panel.frame();
     // A peek position, mostly off screen, is never remembered.
-    if (!centerOnScreen(frame))
-        return;
-    const QString point = PointString::fromPoint(frame.topLeft());
+    if (centerOnScreen(m_panel.frame()))
+        rememberOrigin();
+}
+
+void Roamer::rememberOrigin() {
+    const QString point = PointString::fromPoint(m_panel.frame().topLeft());
     m_settings.setValue(posKey, point);
     TAMSEL_TRACE() << "PetPanel.origin = " << point;
 }

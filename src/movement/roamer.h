@@ -47,14 +47,19 @@ public:
     // Stops any glide and any pending return from a peek, where the pet stands.
     void cancelGlide();
     void rescueIfStranded();
+    // Remembers where the pet stands, for the next launch: where the user left it, and
+    // where a trip ended unless that is a peek (its centre off every screen).
+    void rememberOrigin();
+    void saveOrigin();
 
     static constexpr double inset = 18;
+    // Where the pet's place is remembered, as "{x, y}".
+    static inline const QString posKey = QStringLiteral("tamsel.petOrigin");
 
 private:
     void tick();
     void glide(QPointF target, double duration, double lean, std::function<void()> then);
     void glideStep();
-    void saveOrigin();
     std::optional<QRectF> vf() const;
     static QList<QPointF> corners(QSizeF size, const QRectF& rect, double inset);
     bool centerOnScreen(const QRectF& frame) const;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "pet/petanimationclip.h"
+#include "characters/petanimationclip.h"
 #include "platform/scheduler.h"
 
 #include <QImage>

@@ -7,6 +7,7 @@
 #include "pet/mood.h"
 #include "pet/reactiondances.h"
 #include "pet/shapemask.h"
+#include "platform/petwindow.h"
 #include "platform/scheduler.h"
 
 #include <QImage>
@@ -35,8 +36,8 @@ public:
     ~CatView() override;
 
     static constexpr double petSize = 60;
-    static constexpr int viewWidth = 130;
-    static constexpr int viewHeight = 92;
+    static constexpr int viewWidth = PetWindow::width;
+    static constexpr int viewHeight = PetWindow::height;
 
     // Set by the host before the view is shown.
     std::function<void()> onPat;

@@ -2,8 +2,8 @@
 #include "pet/petstate.h"
 
 #include "characters/characters.h"
-#include "characters/petanimationresolver.h"
 #include "pet/browsermood.h"
+#include "pet/petanimationresolver.h"
 #include "pet/sprites.h"
 #include "platform/idleclock.h"
 #include "platform/randomsource.h"

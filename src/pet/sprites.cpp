@@ -3,8 +3,8 @@
 
 #include "characters/characters.h"
 #include "characters/codexpetatlas.h"
-#include "characters/petanimationresolver.h"
 #include "pet/mood.h"
+#include "pet/petanimationresolver.h"
 #include "platform/scheduler.h"
 
 #include <QDateTime>

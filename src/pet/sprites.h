@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "characters/petanimationclip.h"
 #include "characters/petanimationstate.h"
-#include "pet/petanimationclip.h"
 
 #include <QHash>
 #include <QImage>

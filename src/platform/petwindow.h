@@ -7,6 +7,10 @@
 // model's global space (y up, origin bottom-left).
 class PetWindow {
 public:
+    // The panel's size in points, the pet view's too: room for the pet and its bubble.
+    static constexpr int width = 130;
+    static constexpr int height = 92;
+
     virtual ~PetWindow() = default;
     virtual QRectF frame() const = 0;
     virtual void setFrameOrigin(QPointF origin) = 0;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "assistant/localactionrunner.h"
-#include "assistant/systemlocalpermissionchecker.h"
-#include "assistant/workspaceactionexecutor.h"
 #include "platform/desktopentries.h"
 #include "platform/fake/manualscheduler.h"
+#include "platform/linux/systemlocalpermissionchecker.h"
+#include "platform/linux/workspaceactionexecutor.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>

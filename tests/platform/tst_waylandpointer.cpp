@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/fake/manualscheduler.h"
 #include "platform/globalspace.h"
+#include "platform/linux/qtscreens.h"
 #include "platform/linux/waylandpointer.h"
-#include "platform/x11/qtscreens.h"
 #include "testsupport.h"
 
 #include <QDBusConnection>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "assistant/localactionexecuting.h"
-#include "assistant/localpermissionchecking.h"
+#include "platform/localactionexecuting.h"
+#include "platform/localpermissionchecking.h"
 
 #include <QHash>
 #include <QSet>

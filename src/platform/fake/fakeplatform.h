@@ -143,7 +143,7 @@ public:
         clickThrough = on && canClickThrough;
         return clickThrough == on;
     }
-    QRectF rect{0, 0, 130, 92};
+    QRectF rect{0, 0, PetWindow::width, PetWindow::height};
     bool canClickThrough = true;
     bool clickThrough = false;
     bool visible = false;

@@ -2,8 +2,8 @@
 #include "platform/linux/waylandpointer.h"
 
 #include "platform/globalspace.h"
+#include "platform/linux/qtscreens.h"
 #include "platform/linux/shellextension.h"
-#include "platform/x11/qtscreens.h"
 
 #include <QCursor>
 #include <QDBusMessage>

@@ -2,7 +2,7 @@
 #include "platform/x11/x11fullscreenwatch.h"
 
 #include "platform/globalspace.h"
-#include "platform/x11/qtscreens.h"
+#include "platform/linux/qtscreens.h"
 #include "platform/x11/xcbreply.h"
 
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 #include "platform/x11/x11petwindow.h"
 
 #include "platform/globalspace.h"
-#include "platform/x11/qtscreens.h"
+#include "platform/linux/qtscreens.h"
 
 #include <QGuiApplication>
 #include <QWindow>

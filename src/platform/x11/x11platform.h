@@ -3,6 +3,7 @@
 
 #include "platform/linux/desktopfamily.h"
 #include "platform/linux/frontwindow.h"
+#include "platform/linux/qtscreens.h"
 #include "platform/linux/sessionbrowsertabs.h"
 #include "platform/noidleclock.h"
 #include "platform/noscreencapture.h"
@@ -12,7 +13,6 @@
 #include "platform/systemrandom.h"
 #include "platform/timerscheduler.h"
 #include "platform/wayland/waylandclient.h"
-#include "platform/x11/qtscreens.h"
 #include "platform/x11/x11fullscreenwatch.h"
 #include "platform/x11/x11screencapture.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "characters/petanimationresolver.h"
+#include "pet/petanimationresolver.h"
 
 #include <QJsonDocument>
 #include <QTest>

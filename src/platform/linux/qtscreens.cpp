@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/x11/qtscreens.h"
+#include "platform/linux/qtscreens.h"
 
 #include "platform/globalspace.h"
 

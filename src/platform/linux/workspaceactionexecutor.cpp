@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "assistant/workspaceactionexecutor.h"
+#include "platform/linux/workspaceactionexecutor.h"
 
 #include "platform/desktopentries.h"
 #include "platform/linux/desktoplauncher.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "assistant/systemlocalpermissionchecker.h"
+#include "platform/linux/systemlocalpermissionchecker.h"
 
 #include "platform/desktopentries.h"
 

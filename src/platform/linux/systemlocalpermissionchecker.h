@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "assistant/localpermissionchecking.h"
+#include "platform/localpermissionchecking.h"
 
 // "automation:Messages": some application is registered for sms: links. "shell": /bin/zsh
 // exists and may be executed. Anything else: never.

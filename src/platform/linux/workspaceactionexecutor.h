@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "assistant/localactionexecuting.h"
+#include "platform/localactionexecuting.h"
 
 // The desktop's own handlers: URLs through xdg-open, applications from the desktop entries
 // of the XDG applications folders (a location is the entry's file path), launched from their
