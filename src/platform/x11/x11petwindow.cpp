@@ -4,12 +4,14 @@
 #include "platform/globalspace.h"
 #include "platform/x11/qtscreens.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWindow>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -47,6 +49,12 @@ void sendToWindowManager(xcb_connection_t* c, xcb_window_t w, xcb_atom_t type,
                    reinterpret_cast<const char*>(&ev));
 }
 
+// A window manager that refuses a move answers with the old place, which Qt does not report:
+// an unconfirmed position is believed this long.
+constexpr qint64 confirmationMs = 500;
+// Far more moves than a chase sends before the window manager answers.
+constexpr std::size_t inFlightLimit = 32;
+
 } // namespace
 
 X11PetWindow::X11PetWindow(QWidget* window, bool unmanaged)
@@ -55,6 +63,18 @@ X11PetWindow::X11PetWindow(QWidget* window, bool unmanaged)
     preparePanel(window);
     if (m_unmanaged)
         m_window->setWindowFlag(Qt::X11BypassWindowManagerHint);
+    window->installEventFilter(this);
+}
+
+bool X11PetWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Move && !m_inFlight.empty()) {
+        // The manager confirms moves in order; a place never asked for was its own choice.
+        const auto confirmed =
+            std::find(m_inFlight.begin(), m_inFlight.end(), m_window->geometry().topLeft());
+        m_inFlight.erase(m_inFlight.begin(),
+                         confirmed == m_inFlight.end() ? confirmed : confirmed + 1);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void X11PetWindow::preparePanel(QWidget* window) {
@@ -69,7 +89,10 @@ void X11PetWindow::preparePanel(QWidget* window) {
 QRectF X11PetWindow::frame() const {
     if (!m_window)
         return {};
-    return GlobalSpace::rectFromQt(QRectF(m_window->geometry()), QtScreens::primaryBottom());
+    QRect geometry = m_window->geometry();
+    if (!m_inFlight.empty() && m_sinceMove.elapsed() < confirmationMs)
+        geometry.moveTopLeft(m_inFlight.back());
+    return GlobalSpace::rectFromQt(QRectF(geometry), QtScreens::primaryBottom());
 }
 
 void X11PetWindow::setFrameOrigin(QPointF origin) {
@@ -77,7 +100,34 @@ void X11PetWindow::setFrameOrigin(QPointF origin) {
         return;
     const QRectF up(origin, QSizeF(m_window->size()));
     const QRectF qt = GlobalSpace::rectToQt(up, QtScreens::primaryBottom());
-    m_window->move(static_cast<int>(std::lround(qt.x())), static_cast<int>(std::lround(qt.y())));
+    const QPoint topLeft(static_cast<int>(std::lround(qt.x())),
+                         static_cast<int>(std::lround(qt.y())));
+    if (!moveDirectly(topLeft)) {
+        m_inFlight.clear();
+        m_window->move(topLeft);
+    }
+}
+
+bool X11PetWindow::moveDirectly(QPoint topLeft) {
+    // Qt places a hidden window itself when it maps it; without a manager, the server's
+    // answer takes Qt a round trip either way.
+    xcb_connection_t* c = connection();
+    if (!c || m_unmanaged || !m_window->isVisible() || !m_window->windowHandle())
+        return false;
+    if (!m_inFlight.empty() && m_sinceMove.elapsed() >= confirmationMs)
+        m_inFlight.clear();
+    const QPoint current = m_inFlight.empty() ? m_window->geometry().topLeft() : m_inFlight.back();
+    if (topLeft == current)
+        return true;
+    const std::array<int32_t, 2> values{topLeft.x(), topLeft.y()};
+    xcb_configure_window(c, static_cast<xcb_window_t>(m_window->winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values.data());
+    xcb_flush(c);
+    if (m_inFlight.size() == inFlightLimit)
+        m_inFlight.pop_front();
+    m_inFlight.push_back(topLeft);
+    m_sinceMove.start();
+    return true;
 }
 
 void X11PetWindow::orderFrontRegardless() {
@@ -92,8 +142,15 @@ void X11PetWindow::orderFrontRegardless() {
 }
 
 void X11PetWindow::orderOut() {
-    if (m_window)
-        m_window->hide();
+    if (!m_window)
+        return;
+    // Qt shows the window again where it last heard it was.
+    if (!m_inFlight.empty()) {
+        const QPoint last = m_inFlight.back();
+        m_inFlight.clear();
+        m_window->move(last);
+    }
+    m_window->hide();
 }
 
 bool X11PetWindow::isVisible() const {
