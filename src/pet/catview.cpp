@@ -40,6 +40,11 @@ const Spring bubbleSpring(0.3, 0.7);
 const Spring settleSpring(0.3, 0.6);
 
 constexpr double heartsKept = 1.05;
+// Half the display rate, less a little for a late tick.
+constexpr double glidingPictureInterval = 1.0 / 30 - 0.004;
+// A window that moved this recently is still gliding: a chase skips the steps that move it
+// less than half a pixel.
+constexpr double glideMemory = 0.1;
 // Drawn emoji overflow their 60-point line box a little.
 constexpr double emojiCanvas = 84;
 
@@ -66,7 +71,8 @@ CatView::CatView(PetState& state, Scheduler& scheduler, RandomSource& random, QW
     , m_state(state)
     , m_scheduler(scheduler)
     , m_random(random)
-    , m_clock(scheduler, [this] { return frame(); })
+    , m_clock(
+          scheduler, [this] { return frame(); }, qEnvironmentVariableIsSet("XX_SLOW") ? 30 : 60)
     , m_breath(breathLow, 0)
     , m_bounce(0, 0.001)
     , m_gaze(0, 0.002)
@@ -382,11 +388,25 @@ bool CatView::frame() {
     // was and where it is, goes to the screen again.
     const bool onlyThePet =
         std::equal(key.begin() + aroundThePet, key.end(), m_paintedKey.begin() + aroundThePet);
+    // While the window itself glides (a chase of the pointer), the pet's own motion is drawn
+    // on every other move: the eye follows the window, and each picture is a transfer to the
+    // X server.
+    if (onlyThePet && windowGliding(now) && now - m_paintedAt < glidingPictureInterval)
+        return true;
     if (onlyThePet && !m_shapeMask)
         update(m_paintedPetBounds | petBounds(petTransform(now)));
     else
         refresh();
     return true;
+}
+
+bool CatView::windowGliding(double now) {
+    const QPoint at = window()->pos();
+    if (at != m_windowAt) {
+        m_windowAt = at;
+        m_windowMovedAt = now;
+    }
+    return now - m_windowMovedAt < glideMemory;
 }
 
 CatView::PictureKey CatView::pictureKey(double now) const {
@@ -491,6 +511,7 @@ QRect CatView::petBounds(const QTransform& pet) const {
 void CatView::paintFrame(QPainter& p) {
     const double now = m_scheduler.now();
     m_paintedKey = pictureKey(now);
+    m_paintedAt = now;
     p.save();
     p.translate((width() - viewWidth) / 2.0, (height() - viewHeight) / 2.0);
     p.setRenderHint(QPainter::Antialiasing);

@@ -100,6 +100,7 @@ private:
     void kick();
     bool frame();
     bool moving(double now) const;
+    bool windowGliding(double now);
     bool movingBesidesGaze(double now) const;
     int leanStep(double now) const;
     void scheduleGazeStep(double notBefore = 0);
@@ -149,6 +150,9 @@ private:
     // Something the key does not hold (a sprite frame, a mood, a bubble's text) changed
     // since the last paint.
     bool m_stale = false;
+    double m_paintedAt = 0;
+    QPoint m_windowAt;
+    double m_windowMovedAt = -1;
     QRect m_paintedPetBounds;
     AnimatedValue m_reactRot;
     AnimatedValue m_reactX;
