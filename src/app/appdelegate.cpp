@@ -1,8 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "app/appdelegate.h"
 
+#include "app/alerts.h"
+#include "app/menuitems.h"
+#include "app/petcontrolmenu.h"
+#include "app/statusmenu.h"
+#include "app/updatechecker.h"
 #include "characters/characters.h"
+#include "memory/memorystore.h"
 #include "platform/fullscreenwatch.h"
+#include "platform/launchatlogin.h"
+#include "platform/lifecycle.h"
 #include "platform/pointer.h"
 #include "platform/pointstring.h"
 #include "platform/scheduler.h"
@@ -10,7 +18,7 @@
 #include "platform/settingsstore.h"
 #include "platform/trace.h"
 
-#include <QScreen>
+#include <QMenu>
 
 namespace {
 
@@ -22,15 +30,16 @@ constexpr double checkInSeconds = 16;
 
 AppDelegate::AppDelegate(const Platform& platform, Characters& characters, Sprites& sprites,
                          MemoryStore& memory, const BackendSettings& backend,
-                         LocalActionRunner& runner, AppOptions options, PanelFactory panelFactory,
-                         AddCharacterFactory addCharacterFactory, QString instanceLockPath,
-                         QObject* parent)
+                         LocalActionRunner& runner, AppOptions options, ShellServices shell,
+                         PanelFactory panelFactory, AddCharacterFactory addCharacterFactory,
+                         QString instanceLockPath, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
     , m_characters(characters)
     , m_memory(memory)
     , m_backend(backend)
     , m_options(options)
+    , m_shell(std::move(shell))
     , m_panelFactory(std::move(panelFactory))
     , m_addCharacterFactory(std::move(addCharacterFactory))
     , m_instanceLock(std::move(instanceLockPath))
@@ -50,133 +59,40 @@ AppDelegate::~AppDelegate() = default;
 bool AppDelegate::applicationDidFinishLaunching() {
     if (m_options.singleInstance && !m_instanceLock.tryAcquire())
         return false;
+    installMainMenu();
+    m_statusItem = std::make_unique<StatusItem>([this](QMenu& menu) { showContextMenu(menu); });
+    m_statusItem->onLeftClick = [self = QPointer(this)] {
+        if (self)
+            self->showNibbetPanel(std::nullopt);
+    };
     setupPetPanel();
     m_state->start();
     connect(&m_characters, &Characters::quibCharacterChanged, m_state.get(),
             &PetState::refreshCharacter);
     setUpHooks();
+    // The add-character window a second after launch, for working on it.
     if (m_options.openAddCharacter)
         m_platform.scheduler.afterGuarded(this, 1.0, [this] { showAddCharacter(); });
     return true;
 }
 
 void AppDelegate::setUpHooks() {
-    QPointer<AppDelegate> controller(this);
-    m_perception->onNudge = [controller](const Nudge& nudge) {
-        if (!controller)
-            return;
-        controller->m_state->showBubble(nudge.text, nudgeSeconds);
-        if (nudge.utterance)
-            controller->showNibbetPanel(nudge.utterance);
+    const QPointer<AppDelegate> self(this);
+    m_perception->onNudge = [self](const Nudge& nudge) {
+        if (self)
+            self->nudgeArrived(nudge.text, nudge.utterance);
     };
-    m_rituals->onMessage = [controller](const QString& message) {
-        if (controller)
-            controller->m_state->showBubble(message, checkInSeconds);
+    m_rituals->onMessage = [self](const QString& message) {
+        if (self)
+            self->ritualMessageArrived(message);
     };
-}
-
-std::unique_ptr<LLMAssistantRuntime> AppDelegate::makePlanner() const {
-    return std::make_unique<LLMAssistantRuntime>(m_platform.scheduler, m_backend,
-                                                 LLMAssistantRuntime::memoryDigest(m_memory));
-}
-
-void AppDelegate::showNibbetPanel(const std::optional<QString>& prefill) {
-    // A request needs a fresh conversation; without one the open panel is only raised.
-    if (prefill && m_nibbetWindow)
-        closeNibbetPanel();
-    if (!m_nibbetWindow) {
-        const NibbetPanelView::Services services{
-            *m_perception,
-            *m_rituals,
-            m_memory,
-            m_runner,
-            m_identity,
-            m_platform.scheduler,
-            m_platform.workspace,
-            [this]() -> std::shared_ptr<AssistantPlanning> { return makePlanner(); }};
-        const QPointer<AppDelegate> self(this);
-        m_nibbetWindow = new NibbetPanelView(prefill, services, [self] {
-            if (self)
-                self->closeNibbetPanel();
-        });
-        // An ordinary window with a title and a close button, in the taskbar while open.
-        m_nibbetWindow->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                       Qt::WindowCloseButtonHint);
-        TAMSEL_TRACE() << "NibbetPanel.open";
-        m_nibbetWindow->show();
-        if (const QScreen* screen = m_nibbetWindow->screen())
-            m_nibbetWindow->move(screen->availableGeometry().center() -
-                                 m_nibbetWindow->rect().center());
-    }
-    m_nibbetWindow->show();
-    m_nibbetWindow->raise();
-    m_nibbetWindow->activateWindow();
-}
-
-void AppDelegate::closeNibbetPanel() {
-    if (!m_nibbetWindow)
-        return;
-    NibbetPanelView* window = m_nibbetWindow;
-    m_nibbetWindow = nullptr;
-    window->hide();
-    window->deleteLater();
-    TAMSEL_TRACE() << "NibbetPanel.closed";
-}
-
-void AppDelegate::showAddCharacter() {
-    if (!m_addCharWindow && m_addCharacterFactory) {
-        // Each window's callbacks close that window only: a run that ends after its window
-        // was cancelled must not close a newer one the user is filling in.
-        const QPointer<AppDelegate> self(this);
-        const auto window = std::make_shared<QPointer<AddCharacterView>>();
-        m_addCharWindow = m_addCharacterFactory(
-            [self, window](const QString& id) {
-                if (self)
-                    self->addCharacterDone(id, *window);
-            },
-            [self, window] {
-                if (self)
-                    self->closeAddCharacter(*window);
-            });
-        *window = m_addCharWindow;
-        if (!m_addCharWindow)
-            return;
-        // An ordinary window with a title and a close button, gone once closed.
-        m_addCharWindow->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                        Qt::WindowCloseButtonHint);
-        m_addCharWindow->setAttribute(Qt::WA_DeleteOnClose);
-        m_addCharWindow->show();
-        if (const QScreen* screen = m_addCharWindow->screen())
-            m_addCharWindow->move(screen->availableGeometry().center() -
-                                  m_addCharWindow->rect().center());
-    }
-    if (!m_addCharWindow)
-        return;
-    m_addCharWindow->show();
-    m_addCharWindow->raise();
-    m_addCharWindow->activateWindow();
-}
-void AppDelegate::addCharacterDone(const QString& id, AddCharacterView* window) {
-    // The registry announces only a change; a regenerated current character is reloaded here.
-    const bool same = id == m_characters.currentId();
-    m_characters.setCurrent(id);
-    if (same)
-        m_state->refreshCharacter();
-    closeAddCharacter(window);
-}
-void AppDelegate::closeAddCharacter(AddCharacterView* window) {
-    if (!window)
-        return;
-    window->close();
-    if (m_addCharWindow == window)
-        m_addCharWindow = nullptr;
 }
 
 void AppDelegate::setupPetPanel() {
     m_petPanel = m_panelFactory(*this);
     positionPet(QSizeF(130, 92));
     m_petPanel->orderFrontRegardless();
-    if (flag(clickThroughKey, false))
+    if (m_platform.settings.boolValue(clickThroughKey))
         m_petPanel->setClickThrough(true);
     setUpMovement();
     connect(&m_platform.fullscreen, &FullscreenWatch::changed, this,
@@ -191,7 +107,7 @@ void AppDelegate::setUpMovement() {
         *m_petPanel, *m_state, m_platform.scheduler, m_platform.random, m_platform.idle,
         m_platform.screens, m_platform.pointer, m_platform.settings, m_options.fastRoaming);
     // Calm until the user switches roaming on.
-    m_roamer->setCalmMode(!m_platform.settings.value(roamKey).toBool());
+    m_roamer->setCalmMode(!m_platform.settings.boolValue(roamKey));
     m_roamer->scheduleNextMove();
 
     m_reactor = std::make_unique<CursorReactor>(
@@ -221,7 +137,7 @@ void AppDelegate::cursorModeChanged() {
     if (m_state->cursorMode() == CursorMode::chipkoo || m_outOfTheWay)
         m_roamer->setCalmMode(true);
     else
-        m_roamer->setCalmMode(!m_platform.settings.value(roamKey).toBool());
+        m_roamer->setCalmMode(!m_platform.settings.boolValue(roamKey));
 }
 
 void AppDelegate::positionPet(QSizeF size) {
@@ -291,6 +207,7 @@ void AppDelegate::endDragPet() {
 
 void AppDelegate::toggleHidden() {
     m_state->setHidden(!m_state->isHidden());
+    TAMSEL_TRACE() << "PetState.isHidden = " << (m_state->isHidden() ? "true" : "false");
     if (m_state->isHidden()) {
         m_petPanel->orderOut();
     } else if (!m_outOfTheWay) {
@@ -299,29 +216,15 @@ void AppDelegate::toggleHidden() {
     }
 }
 
-bool AppDelegate::flag(const QString& key, bool fallback) const {
-    const QVariant value = m_platform.settings.value(key);
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    // Only a clear yes or no counts: a missing or unreadable value keeps the default.
-    const QString text = value.toString().trimmed().toLower();
-    for (const char* yes : {"true", "1", "yes", "on"})
-        if (text == QLatin1String(yes))
-            return true;
-    for (const char* no : {"false", "0", "no", "off"})
-        if (text == QLatin1String(no))
-            return false;
-    return fallback;
-}
-
 void AppDelegate::setClickThrough(bool on) {
     m_platform.settings.setValue(clickThroughKey, on);
     m_petPanel->setClickThrough(on);
+    TAMSEL_TRACE() << "PetPanel.clickThrough = " << (on ? "true" : "false");
 }
 
 void AppDelegate::fullscreenChanged() {
     const auto covering = m_platform.fullscreen.activeFullscreenFrame();
-    const bool outOfTheWay = covering && flag(hideInFullscreenKey, true) &&
+    const bool outOfTheWay = covering && m_platform.settings.boolValue(hideInFullscreenKey, true) &&
                              covering->contains(m_petPanel->frame().center());
     if (outOfTheWay == m_outOfTheWay)
         return;
@@ -340,4 +243,272 @@ void AppDelegate::fullscreenChanged() {
 
 void AppDelegate::setOrigin(QPointF origin) {
     m_petPanel->setFrameOrigin(origin);
+}
+
+std::function<void()> AppDelegate::weakly(void (AppDelegate::*operation)()) {
+    return [self = QPointer(this), operation] {
+        if (self)
+            (self->*operation)();
+    };
+}
+
+void AppDelegate::installMainMenu() {
+    m_mainMenu = std::make_unique<MainMenu>(weakly(&AppDelegate::menuQuit));
+    m_windows = std::make_unique<AppWindows>(*m_mainMenu);
+}
+
+void AppDelegate::showContextMenu(QMenu& menu) {
+    StatusMenu::State state;
+    state.perceptionEnabled = m_perception->enabled();
+    state.petHidden = m_state->isHidden();
+    state.launchAtLogin = m_shell.launchAtLogin.isEnabled();
+    state.clickThrough = m_platform.settings.boolValue(clickThroughKey);
+    StatusMenu::Actions actions;
+    actions.openNibbet = [self = QPointer(this)] {
+        if (self)
+            self->showNibbetPanel(std::nullopt);
+    };
+    actions.sayHi = weakly(&AppDelegate::menuRitualNow);
+    actions.toggleHidden = weakly(&AppDelegate::toggleHidden);
+    actions.toggleLaunchAtLogin = weakly(&AppDelegate::toggleLaunchAtLogin);
+    actions.toggleClickThrough = [self = QPointer(this)] {
+        if (self)
+            self->setClickThrough(!self->m_platform.settings.boolValue(self->clickThroughKey));
+    };
+    actions.checkForUpdates = weakly(&AppDelegate::menuCheckUpdates);
+    actions.reset = weakly(&AppDelegate::menuReset);
+    actions.quit = weakly(&AppDelegate::menuQuit);
+    StatusMenu::fill(menu, state, actions);
+}
+
+QMenu* AppDelegate::petControlMenu() {
+    PetControlMenu::State state;
+    state.petHidden = m_state->isHidden();
+    state.keepRoaming = m_platform.settings.boolValue(roamKey);
+    state.cursorMode = m_state->cursorMode();
+    for (const QString& id : m_characters.availableIds()) {
+        const auto package = m_characters.codexPackage(id);
+        state.characters.append(
+            {id, PetControlMenu::characterTitle(
+                     id, package ? std::optional(package->manifest.displayName) : std::nullopt)});
+    }
+    state.currentCharacterId = m_characters.currentId();
+
+    PetControlMenu::Actions actions;
+    actions.toggleHidden = weakly(&AppDelegate::toggleHidden);
+    actions.toggleRoaming = weakly(&AppDelegate::menuToggleRoaming);
+    actions.pickCursorMode = [self = QPointer(this)](const QVariant& item) {
+        if (self)
+            self->menuPickCursorMode(item);
+    };
+    actions.pickCharacter = [self = QPointer(this)](const QVariant& item) {
+        if (self)
+            self->menuPickCharacter(item);
+    };
+    actions.addCharacter = weakly(&AppDelegate::showAddCharacter);
+
+    auto* menu = new QMenu;
+    PetControlMenu::fill(*menu, state, actions);
+    // With no tray to click, the pet's menu is the only way to the status menu's commands.
+    if (!(m_shell.trayAvailable && m_shell.trayAvailable())) {
+        menu->addSeparator();
+        showContextMenu(*menu);
+    }
+    return menu;
+}
+
+void AppDelegate::petRightClicked(QPoint globalPosition) {
+    QMenu* menu = petControlMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    TAMSEL_TRACE() << "PetMenu.items = " << MenuItems::describe(*menu);
+    menu->popup(globalPosition);
+}
+
+void AppDelegate::menuToggleRoaming() {
+    const bool keepRoaming = m_platform.settings.boolValue(roamKey);
+    m_platform.settings.setValue(roamKey, !keepRoaming);
+    // Roaming off makes the roamer calm, whatever the cursor mode.
+    m_roamer->setCalmMode(keepRoaming);
+    TAMSEL_TRACE() << "Roamer.calm = " << (keepRoaming ? "true" : "false");
+}
+
+void AppDelegate::menuPickCursorMode(const QVariant& item) {
+    if (item.typeId() != QMetaType::QString)
+        return;
+    const auto mode = CursorModes::fromRawValue(item.toString());
+    if (mode == CursorMode::chipkoo) {
+        m_state->enterChipkoo();
+        return;
+    }
+    m_state->setCursorMode(mode.value_or(CursorMode::neutral));
+}
+
+void AppDelegate::menuPickCharacter(const QVariant& item) {
+    if (item.typeId() != QMetaType::QString)
+        return;
+    m_characters.setCurrent(item.toString());
+}
+
+void AppDelegate::menuRitualNow() {
+    TAMSEL_TRACE() << "Rituals.fireNow";
+    m_rituals->fireNow();
+}
+
+void AppDelegate::toggleLaunchAtLogin() {
+    LaunchAtLogin& login = m_shell.launchAtLogin;
+    const auto error = login.isEnabled() ? login.disable() : login.enable();
+    if (error)
+        qWarning().noquote() << QStringLiteral("Tamsel: launch-at-login toggle failed: ") + *error;
+    TAMSEL_TRACE() << "LaunchAtLogin.enabled = " << (login.isEnabled() ? "true" : "false");
+}
+
+void AppDelegate::menuCheckUpdates() {
+    checkForUpdates();
+}
+
+QCoro::Task<> AppDelegate::checkForUpdates() {
+    // One check at a time; a second click while one runs does nothing.
+    if (m_checkingUpdates)
+        co_return;
+    m_checkingUpdates = true;
+    QPointer<AppDelegate> self(this);
+    UpdateChecker& updater = m_shell.updater;
+    const UpdateChecker::Outcome outcome = co_await updater.check();
+    if (!self)
+        co_return;
+    m_checkingUpdates = false;
+    const UpdateChecker::Message message = updater.message(outcome);
+    Alerts::Alert alert;
+    alert.message = message.title;
+    alert.informativeText = message.text;
+    alert.buttons = message.offersPage
+                        ? QStringList{QStringLiteral("Open Download Page"), QStringLiteral("Later")}
+                        : QStringList{QStringLiteral("OK")};
+    alert.warning = outcome.kind == UpdateChecker::Outcome::Kind::failed;
+    if (m_shell.alerts.run(alert) == 0 && message.offersPage)
+        m_shell.alerts.openLink(outcome.feed->page);
+}
+
+void AppDelegate::menuReset() {
+    Alerts::Alert alert;
+    alert.message = QStringLiteral("Reset Tamsel?");
+    alert.informativeText = QStringLiteral(
+        "This forgets everything Nibbet remembers and all settings on this computer, and starts "
+        "you over with a brand-new pet. This can't be undone.");
+    alert.buttons = {QStringLiteral("Reset"), QStringLiteral("Cancel")};
+    alert.warning = true;
+    m_windows->setActivationPolicy(AppWindows::ActivationPolicy::regular);
+    const int answer = m_shell.alerts.run(alert);
+    if (!m_windows->anyVisible())
+        m_windows->setActivationPolicy(AppWindows::ActivationPolicy::accessory);
+    if (answer != 0)
+        return;
+    // Character folders and other files stay; the diary and every setting go.
+    m_memory.clear();
+    m_platform.settings.clear();
+    TAMSEL_TRACE() << "App.reset";
+    relaunchApp();
+}
+
+void AppDelegate::relaunchApp() {
+    m_shell.lifecycle.relaunch();
+}
+
+void AppDelegate::menuQuit() {
+    m_shell.lifecycle.terminate();
+}
+
+std::unique_ptr<LLMAssistantRuntime> AppDelegate::makePlanner() const {
+    return std::make_unique<LLMAssistantRuntime>(m_platform.scheduler, m_backend,
+                                                 LLMAssistantRuntime::memoryDigest(m_memory));
+}
+
+void AppDelegate::showNibbetPanel(const std::optional<QString>& prefill) {
+    // A request needs a fresh conversation; without one the open panel is only raised.
+    if (prefill)
+        m_windows->discard(AppWindows::Slot::nibbet);
+    m_windows->show(AppWindows::Slot::nibbet, [this, &prefill](std::function<void()> close) {
+        const NibbetPanelView::Services services{
+            *m_perception,
+            *m_rituals,
+            m_memory,
+            m_runner,
+            m_identity,
+            m_platform.scheduler,
+            m_platform.workspace,
+            [this]() -> std::shared_ptr<AssistantPlanning> { return makePlanner(); }};
+        return new NibbetPanelView(prefill, services, std::move(close));
+    });
+}
+
+void AppDelegate::closeNibbetPanel() {
+    m_windows->close(AppWindows::Slot::nibbet);
+}
+
+NibbetPanelView* AppDelegate::nibbetWindow() const {
+    return qobject_cast<NibbetPanelView*>(m_windows->window(AppWindows::Slot::nibbet));
+}
+
+void AppDelegate::showAddCharacter() {
+    if (!m_addCharacterFactory)
+        return;
+    const QPointer<AppDelegate> self(this);
+    m_windows->show(AppWindows::Slot::addCharacter, [this, self](std::function<void()> close) {
+        auto done = [self, close](const QString& id) {
+            if (!self)
+                return;
+            // The registry says nothing for an unchanged id, yet a character made again
+            // under it has new images.
+            const bool same = id == self->m_characters.currentId();
+            self->m_characters.setCurrent(id);
+            if (same)
+                self->m_state->refreshCharacter();
+            close();
+        };
+        return m_addCharacterFactory(done, close);
+    });
+}
+
+AddCharacterView* AppDelegate::addCharWindow() const {
+    return qobject_cast<AddCharacterView*>(m_windows->window(AppWindows::Slot::addCharacter));
+}
+
+void AppDelegate::nudgeArrived(const QString& text, const std::optional<QString>& utterance) {
+    m_state->showBubble(text, nudgeSeconds);
+    if (utterance)
+        showNibbetPanel(utterance);
+}
+
+void AppDelegate::ritualMessageArrived(const QString& text) {
+    m_state->showBubble(text, checkInSeconds);
+}
+
+void AppDelegate::perform(const AppCommand& command) {
+    switch (command.verb) {
+    case AppCommand::Verb::panel:
+        showNibbetPanel(command.text);
+        break;
+    case AppCommand::Verb::addCharacter:
+        showAddCharacter();
+        break;
+    case AppCommand::Verb::sayHi:
+        menuRitualNow();
+        break;
+    case AppCommand::Verb::hide:
+        if (!m_state->isHidden())
+            toggleHidden();
+        break;
+    case AppCommand::Verb::quit:
+        menuQuit();
+        break;
+    case AppCommand::Verb::show:
+    case AppCommand::Verb::none:
+    case AppCommand::Verb::help:
+        if (m_state->isHidden())
+            toggleHidden();
+        // Back under the pointer too: a pet that lets clicks through cannot be clicked.
+        if (m_platform.settings.boolValue(clickThroughKey))
+            setClickThrough(false);
+        break;
+    }
 }

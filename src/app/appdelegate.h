@@ -2,6 +2,10 @@
 #pragma once
 
 #include "app/appoptions.h"
+#include "app/appwindows.h"
+#include "app/mainmenu.h"
+#include "app/shellservices.h"
+#include "app/statusitem.h"
 #include "assistant/llmassistantruntime.h"
 #include "assistant/localidentity.h"
 #include "assistant/nibbetpanelview.h"
@@ -11,6 +15,7 @@
 #include "movement/cursorreactor.h"
 #include "movement/roamer.h"
 #include "pet/petstate.h"
+#include "platform/appcommand.h"
 #include "platform/instancelock.h"
 #include "platform/petwindow.h"
 #include "platform/platform.h"
@@ -19,6 +24,8 @@
 #include <QPointer>
 #include <QSizeF>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 #include <memory>
 
@@ -26,10 +33,12 @@ class BackendSettings;
 class LocalActionRunner;
 class Characters;
 class MemoryStore;
+class QMenu;
 class Sprites;
 
 // The one object that lives for the whole run: it enforces a single running copy, builds
 // the pet panel, places it, starts the pet and moves the panel while the user drags the pet.
+// It owns the status item and answers the menus, the shortcuts and the command line.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -41,7 +50,7 @@ public:
 
     AppDelegate(const Platform& platform, Characters& characters, Sprites& sprites,
                 MemoryStore& memory, const BackendSettings& backend, LocalActionRunner& runner,
-                AppOptions options, PanelFactory panelFactory,
+                AppOptions options, ShellServices shell, PanelFactory panelFactory,
                 AddCharacterFactory addCharacterFactory,
                 QString instanceLockPath = InstanceLock::defaultPath(), QObject* parent = nullptr);
     ~AppDelegate() override;
@@ -64,16 +73,37 @@ public:
     // Opens the add-character window, or brings the open one to the front.
     void showAddCharacter();
 
-    // Shows what perception and the check-ins have to say as the pet's bubbles.
-    void setUpHooks();
-    // A backend planner for an ask section, on the diary and the backend of this run.
-    std::unique_ptr<LLMAssistantRuntime> makePlanner() const;
+    // Menus and commands.
+    void installMainMenu();
+    void showContextMenu(QMenu& menu);
+    // A menu for a right click on the pet; without a tray it also carries the status menu.
+    QMenu* petControlMenu();
+    void petRightClicked(QPoint globalPosition);
+    void menuToggleRoaming();
+    void menuPickCursorMode(const QVariant& item);
+    void menuPickCharacter(const QVariant& item);
+    void menuRitualNow();
+    void toggleLaunchAtLogin();
+    void menuCheckUpdates();
+    void menuReset();
+    void menuQuit();
+    void relaunchApp();
     // Opens the assistant panel: a fresh one when a request comes with it, else the open one
     // brought to the front.
     void showNibbetPanel(const std::optional<QString>& prefill = std::nullopt);
     void closeNibbetPanel();
-    NibbetPanelView* nibbetWindow() const { return m_nibbetWindow; }
+    // A backend planner for an ask section, on the diary and the backend of this run.
+    std::unique_ptr<LLMAssistantRuntime> makePlanner() const;
+    // What perception and the check-ins have to say, as the pet's bubbles.
+    void nudgeArrived(const QString& text, const std::optional<QString>& utterance);
+    void ritualMessageArrived(const QString& text);
+    // A command from the command line, of this copy or of a later one.
+    void perform(const AppCommand& command);
 
+    StatusItem* statusItem() const { return m_statusItem.get(); }
+    AppWindows& windows() { return *m_windows; }
+    NibbetPanelView* nibbetWindow() const;
+    AddCharacterView* addCharWindow() const;
     ScreenPerception& perception() { return *m_perception; }
     Rituals& rituals() { return *m_rituals; }
     PetState& state() { return *m_state; }
@@ -83,7 +113,6 @@ public:
     bool outOfTheWay() const { return m_outOfTheWay; }
     Roamer* roamer() const { return m_roamer.get(); }
     CursorReactor* reactor() const { return m_reactor.get(); }
-    AddCharacterView* addCharWindow() const { return m_addCharWindow; }
 
     const QString posKey = QStringLiteral("tamsel.petOrigin");
     const QString roamKey = QStringLiteral("quib.keepRoaming");
@@ -99,25 +128,27 @@ private:
     void setOrigin(QPointF origin);
     void setUpMovement();
     void cursorModeChanged();
-    bool flag(const QString& key, bool fallback) const;
-    void addCharacterDone(const QString& id, AddCharacterView* window);
-    void closeAddCharacter(AddCharacterView* window);
+    void setUpHooks();
+    QCoro::Task<> checkForUpdates();
+    std::function<void()> weakly(void (AppDelegate::*operation)());
 
     Platform m_platform;
     Characters& m_characters;
     MemoryStore& m_memory;
     const BackendSettings& m_backend;
     const AppOptions m_options;
+    ShellServices m_shell;
     PanelFactory m_panelFactory;
     AddCharacterFactory m_addCharacterFactory;
-    QPointer<AddCharacterView> m_addCharWindow;
     InstanceLock m_instanceLock;
     std::unique_ptr<ScreenPerception> m_perception;
     std::unique_ptr<Rituals> m_rituals;
     LocalActionRunner& m_runner;
     LocalIdentity m_identity;
-    QPointer<NibbetPanelView> m_nibbetWindow;
     std::unique_ptr<PetState> m_state;
+    std::unique_ptr<MainMenu> m_mainMenu;
+    std::unique_ptr<AppWindows> m_windows;
+    std::unique_ptr<StatusItem> m_statusItem;
     std::unique_ptr<PetWindow> m_petPanel;
     bool m_dragging = false;
     bool m_outOfTheWay = false;
@@ -126,4 +157,5 @@ private:
     std::unique_ptr<Roamer> m_roamer;
     std::unique_ptr<CursorReactor> m_reactor;
     QMetaObject::Connection m_modeObserver;
+    bool m_checkingUpdates = false;
 };

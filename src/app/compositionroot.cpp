@@ -10,9 +10,12 @@
 #include "memory/memorystore.h"
 #include "pet/catview.h"
 #include "platform/qsettingsstore.h"
+#include "platform/standardfolders.h"
+#include "platform/trace.h"
 #include "platform/x11/x11compositor.h"
 #include "platform/x11/x11petwindow.h"
 
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProcessEnvironment>
 
@@ -21,7 +24,10 @@ CompositionRoot::CompositionRoot()
     , m_backendSettings(BackendSettings::load(QProcessEnvironment::systemEnvironment(),
                                               QSettingsStore(BackendSettings::defaultFile())))
     , m_characters(m_platform.settings)
-    , m_sprites(m_characters, m_platform.scheduler) {}
+    , m_sprites(m_characters, m_platform.scheduler) {
+    // Where the built-in characters come from: beside an installed binary, or the build tree.
+    TAMSEL_TRACE() << "Resources.dir = " << StandardFolders::resourcesDir();
+}
 
 CompositionRoot::~CompositionRoot() = default;
 
@@ -74,7 +80,13 @@ std::unique_ptr<PetWindow> CompositionRoot::makePetPanel(AppDelegate& delegate) 
     };
     view->compositorRunning = &X11Compositor::isRunning;
     panel->setContentView(view);
-    return std::make_unique<X11PetWindow>(panel, m_x11.unmanagedPanel());
+    panel->onRightClick = [controller](QMouseEvent* event) {
+        if (controller)
+            controller->petRightClicked(event->globalPosition().toPoint());
+    };
+    auto window = std::make_unique<X11PetWindow>(panel, m_x11.unmanagedPanel());
+    m_x11.watchPetSurface(panel);
+    return window;
 }
 
 AddCharacterView* CompositionRoot::makeAddCharacterView(AddCharacterView::DoneCallback onDone,

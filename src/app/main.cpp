@@ -2,11 +2,55 @@
 #include "app/appdelegate.h"
 #include "app/appoptions.h"
 #include "app/compositionroot.h"
+#include "app/messageboxalerts.h"
+#include "app/updatechecker.h"
+#include "platform/appcommand.h"
+#include "platform/linux/dbuscommandclient.h"
+#include "platform/linux/dbuscommandservice.h"
+#include "platform/linux/processlifecycle.h"
+#include "platform/linux/xdgautostart.h"
 
 #include <QApplication>
+#include <QNetworkAccessManager>
+#include <QPointer>
 #include <QProcessEnvironment>
 
+#include <cstdio>
+
+namespace {
+
+// Sends `command` to the copy that runs, and answers the exit code.
+int sendToRunningCopy(const AppCommand& command) {
+    DBusCommandClient client(QDBusConnection::sessionBus());
+    int code = 1;
+    QObject::connect(&client, &DBusCommandClient::finished,
+                     [&code](bool delivered, const QString& error) {
+                         if (!delivered)
+                             std::fprintf(stderr, "tamsel: %s\n", qPrintable(error));
+                         code = delivered ? 0 : 1;
+                         QCoreApplication::quit();
+                     });
+    client.send(command);
+    QCoreApplication::exec();
+    return code;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const AppCommand command = AppCommand::parse(arguments);
+    if (command.verb == AppCommand::Verb::help) {
+        std::fputs(qPrintable(AppCommand::helpText()), stdout);
+        return 0;
+    }
+    if (!command.error.isEmpty()) {
+        std::fprintf(stderr, "tamsel: %s\n\n%s", qPrintable(command.error),
+                     qPrintable(AppCommand::helpText()));
+        return 2;
+    }
     // A window that stays on top at a global position and a global pointer need X11; on a
     // Wayland session Qt runs through XWayland.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -17,21 +61,50 @@ int main(int argc, char** argv) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamsel"));
-    QApplication::setDesktopFileName(QStringLiteral("tamsel"));
+    QApplication::setDesktopFileName(QStringLiteral("org.tamsel.Tamsel"));
     // Only the pet shows; closing an ordinary window must not end the run.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    QApplication::setApplicationVersion(QStringLiteral(TAMSEL_VERSION));
+
+    // Nothing to quit when nothing runs: no copy is started for that.
+    if (command.verb == AppCommand::Verb::quit)
+        return sendToRunningCopy(command);
+    // Started again by a reset: the old copy is still on its way out.
+    if (command.relaunch)
+        InstanceLock::waitUntilFree(InstanceLock::defaultPath(), 10000);
+
     CompositionRoot root;
+    const Platform& platform = root.platform();
+    XdgAutostart autostart(XdgAutostart::defaultDir(), QCoreApplication::applicationFilePath());
+    MessageBoxAlerts alerts;
+    QNetworkAccessManager network;
+    UpdateChecker updater(platform.settings, network, platform.scheduler,
+                          QVersionNumber::fromString(QCoreApplication::applicationVersion()));
+    ProcessLifecycle lifecycle(QCoreApplication::applicationFilePath(),
+                               {AppCommand::relaunchOption});
+    const ShellServices shell{autostart, alerts, updater, lifecycle, &StatusItem::trayAvailable};
+
     AppDelegate delegate(
-        root.platform(), root.characters(), root.sprites(), root.memoryStore(),
-        root.backendSettings(), root.localActionRunner(),
-        AppOptions::fromEnvironment(QProcessEnvironment::systemEnvironment()),
+        platform, root.characters(), root.sprites(), root.memoryStore(), root.backendSettings(),
+        root.localActionRunner(),
+        AppOptions::fromEnvironment(QProcessEnvironment::systemEnvironment()), shell,
         [&root](AppDelegate& d) { return root.makePetPanel(d); },
         [&root](AddCharacterView::DoneCallback onDone, AddCharacterView::CloseCallback onClose) {
             return root.makeAddCharacterView(std::move(onDone), std::move(onClose));
         });
+    // Another copy runs: it gets the command; a plain start shows its pet.
     if (!delegate.applicationDidFinishLaunching())
-        return 0;
+        return sendToRunningCopy(command);
+
+    QPointer<AppDelegate> controller(&delegate);
+    DBusCommandService commands(QDBusConnection::sessionBus(), [controller](const AppCommand& c) {
+        if (controller)
+            controller->perform(c);
+    });
+    commands.registerOnBus();
+    if (command.verb != AppCommand::Verb::none)
+        delegate.perform(command);
     QApplication::exec();
     return 0;
 }

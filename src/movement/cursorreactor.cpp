@@ -35,7 +35,7 @@ CursorReactor::CursorReactor(PetWindow& panel, PetState& state, std::function<bo
     , m_screens(screens)
     , m_isEnabled(std::move(isEnabled))
     , m_lastTime(scheduler.now())
-    , m_cursor(pointer.location()) {
+    , m_cursor(pointer.freshLocation()) {
     connect(&m_state, &PetState::cursorModeChanged, this,
             [this] { setMode(m_state.cursorMode()); });
     setMode(m_state.cursorMode());
@@ -51,6 +51,7 @@ void CursorReactor::start() {
         return;
     m_monitoring = true;
     connect(&m_pointer, &Pointer::moved, this, &CursorReactor::onMouse);
+    connect(&m_pointer, &Pointer::lost, this, &CursorReactor::onLost);
     m_pointer.setReportInterval(reportInterval(m_mode));
     m_pointer.setMonitoring(true);
     updateSilenceChecks();
@@ -60,10 +61,18 @@ void CursorReactor::onMouse(QPointF location) {
     m_cursor = location;
     if (m_isEnabled()) {
         const QPointF centre = m_panel.frame().center();
-        const double dx = m_cursor.x() - centre.x();
-        m_state.setGaze(length(m_cursor - centre) < 280 ? dx / 160 : 0);
+        const double dx = location.x() - centre.x();
+        m_state.setGaze(length(location - centre) < 280 ? dx / 160 : 0);
     }
     ensureRunning();
+    updateSilenceChecks();
+}
+
+void CursorReactor::onLost() {
+    // Out of sight, the pointer may be anywhere: the pet settles rather than chase or gaze at
+    // where it was. A step still running only lets the velocity die away.
+    m_cursor.reset();
+    m_state.setGaze(0);
     updateSilenceChecks();
 }
 
@@ -105,9 +114,9 @@ void CursorReactor::suspend() {
 
 QRectF CursorReactor::bounds() const {
     // Clinging follows the pointer onto whatever screen it is on.
-    if (m_mode == CursorMode::chipkoo) {
+    if (m_mode == CursorMode::chipkoo && m_cursor) {
         for (const ScreenInfo& screen : m_screens.screens())
-            if (ScreenGeometry::mouseInRect(m_cursor, screen.frame))
+            if (ScreenGeometry::mouseInRect(*m_cursor, screen.frame))
                 return screen.visibleFrame;
     }
     if (const auto screen = ScreenGeometry::screenOf(m_panel.frame(), m_screens))
@@ -135,8 +144,9 @@ void CursorReactor::step() {
 
     const QRectF area = bounds();
     const QRectF frame = m_panel.frame();
-    const auto target =
-        CursorMotion::target(m_mode, frame.topLeft(), frame.size(), m_cursor, area, m_cfg);
+    const auto target = m_cursor ? CursorMotion::target(m_mode, frame.topLeft(), frame.size(),
+                                                        *m_cursor, area, m_cfg)
+                                 : std::nullopt;
     if (!target) {
         m_vel *= m_cfg.damping;
         if (length(m_vel) < m_cfg.restEpsilon)

@@ -10,6 +10,7 @@
 #include <QRectF>
 
 #include <functional>
+#include <optional>
 
 class PetState;
 class PetWindow;
@@ -47,6 +48,7 @@ private:
     void setMode(CursorMode mode);
     void suspend();
     void onMouse(QPointF location);
+    void onLost();
     void updateSilenceChecks();
     void step();
     QRectF bounds() const;
@@ -64,6 +66,7 @@ private:
     Timer m_link;
     double m_lastTime;
     QPointF m_vel;
-    QPointF m_cursor;
+    // None while no fresh location is known: the pet neither looks nor chases then.
+    std::optional<QPointF> m_cursor;
     bool m_running = false;
 };

@@ -22,3 +22,12 @@ bool InstanceLock::tryAcquire() {
     m_lock->setStaleLockTime(0);
     return m_lock->tryLock(0);
 }
+
+bool InstanceLock::waitUntilFree(const QString& path, int timeoutMs) {
+    QLockFile lock(path);
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(timeoutMs))
+        return false;
+    lock.unlock();
+    return true;
+}

@@ -13,6 +13,9 @@ public:
     explicit InstanceLock(QString path = defaultPath());
     bool tryAcquire();
     static QString defaultPath();
+    // Waits up to `timeoutMs` for the copy holding the lock at `path` to end; false when it
+    // still runs.
+    static bool waitUntilFree(const QString& path, int timeoutMs);
 
 private:
     QString m_path;

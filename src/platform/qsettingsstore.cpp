@@ -24,3 +24,8 @@ void QSettingsStore::setValue(const QString& key, const QVariant& value) {
 void QSettingsStore::remove(const QString& key) {
     m_settings.remove(key);
 }
+
+void QSettingsStore::clear() {
+    m_settings.clear();
+    m_settings.sync();
+}

@@ -1,8 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "backend/backendclient.h"
-#include "backend/backendsettings.h"
 #include "fakeapp.h"
-#include "platform/fake/fakeimagefilechooser.h"
 
 #include <QTest>
 
@@ -12,24 +9,7 @@ class TestAddCharacterWindow : public QObject {
 
 private:
     struct Fixture : FakeApp {
-        Fixture() {
-            addCharacter = [this](AddCharacterView::DoneCallback onDone,
-                                  AddCharacterView::CloseCallback onClose) {
-                dones << onDone;
-                closes << onClose;
-                auto gen = std::make_unique<CharacterGenerator>(characters, backendSettings, client,
-                                                                [](const QString&) {});
-                return new AddCharacterView(std::move(gen), chooser, fake.scheduler,
-                                            std::move(onDone), std::move(onClose));
-            };
-        }
-
-        BackendSettings backendSettings;
-        BackendClient client{backendSettings, fake.scheduler, 300};
-        FakeImageFileChooser chooser;
-        // The callbacks handed to each window built, in order.
-        QList<AddCharacterView::DoneCallback> dones;
-        QList<AddCharacterView::CloseCallback> closes;
+        Fixture() { allowAddCharacter(); }
     };
 
 private Q_SLOTS:
@@ -63,7 +43,7 @@ private Q_SLOTS:
         AddCharacterView* first = d.addCharWindow();
         d.showAddCharacter();
         QCOMPARE(d.addCharWindow(), first);
-        QCOMPARE(f.dones.size(), 1);
+        QCOMPARE(f.addCharacterDones.size(), 1);
     }
 
     void doneWearsTheNewCharacterAndClosesTheWindow() {
@@ -72,7 +52,7 @@ private Q_SLOTS:
         d.applicationDidFinishLaunching();
         d.showAddCharacter();
         QPointer<AddCharacterView> window = d.addCharWindow();
-        f.dones.at(0)(QStringLiteral("mom"));
+        f.addCharacterDones.at(0)(QStringLiteral("mom"));
         QCOMPARE(f.characters.currentId(), QStringLiteral("mom"));
         QVERIFY(!d.addCharWindow());
         QTRY_VERIFY(window.isNull());
@@ -83,13 +63,13 @@ private Q_SLOTS:
         AppDelegate& d = f.make();
         d.applicationDidFinishLaunching();
         d.showAddCharacter();
-        f.closes.at(0)();
+        f.addCharacterCloses.at(0)();
         QVERIFY(!d.addCharWindow());
         d.showAddCharacter();
         QPointer<AddCharacterView> newer = d.addCharWindow();
-        QCOMPARE(f.dones.size(), 2);
+        QCOMPARE(f.addCharacterDones.size(), 2);
 
-        f.dones.at(0)(QStringLiteral("mom"));
+        f.addCharacterDones.at(0)(QStringLiteral("mom"));
         QCOMPARE(f.characters.currentId(), QStringLiteral("mom"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!newer.isNull());

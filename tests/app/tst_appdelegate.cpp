@@ -195,6 +195,7 @@ private Q_SLOTS:
         QVERIFY(f.make().applicationDidFinishLaunching());
         AppDelegate second(
             f.fake.platform(), f.characters, f.sprites, f.memory, f.backend, f.runner, f.options,
+            f.shellServices(),
             [](AppDelegate&) -> std::unique_ptr<PetWindow> {
                 QTest::qFail("the second copy built a panel", __FILE__, __LINE__);
                 return std::make_unique<FakePetWindow>();
@@ -202,6 +203,7 @@ private Q_SLOTS:
             {}, f.dir.filePath(QStringLiteral("lock")));
         QVERIFY(!second.applicationDidFinishLaunching());
         QCOMPARE(second.state().bubble(), QString());
+        QVERIFY(!second.statusItem());
     }
 
     void secondCopyRunsWhenAllowed() {
@@ -211,7 +213,7 @@ private Q_SLOTS:
         other.options.singleInstance = false;
         AppDelegate second(
             other.fake.platform(), other.characters, other.sprites, other.memory, other.backend,
-            other.runner, other.options,
+            other.runner, other.options, other.shellServices(),
             [&other](AppDelegate&) -> std::unique_ptr<PetWindow> {
                 auto w = std::make_unique<FakePetWindow>();
                 other.window = w.get();
@@ -325,5 +327,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppDelegate)
+QTEST_MAIN(TestAppDelegate)
 #include "tst_appdelegate.moc"

@@ -86,5 +86,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppMovement)
+QTEST_MAIN(TestAppMovement)
 #include "tst_appmovement.moc"

@@ -285,6 +285,63 @@ private Q_SLOTS:
         QVERIFY(pet.window.moves > moves);
     }
 
+    void aLostPointerIsNeitherWatchedNorChased_data() {
+        QTest::addColumn<CursorMode>("mode");
+        QTest::addColumn<QPointF>("offset");
+        QTest::addColumn<bool>("stillLooking");
+        QTest::newRow("neutral") << CursorMode::neutral << QPointF(100, 0) << false;
+        QTest::newRow("attract") << CursorMode::attract << QPointF(150, 0) << true;
+        QTest::newRow("push") << CursorMode::push << QPointF(100, 0) << true;
+        QTest::newRow("chipkoo") << CursorMode::chipkoo << QPointF(200, 0) << true;
+    }
+    void aLostPointerIsNeitherWatchedNorChased() {
+        QFETCH(CursorMode, mode);
+        QFETCH(QPointF, offset);
+        QFETCH(bool, stillLooking);
+        Pet pet;
+        pet.state.setCursorMode(mode);
+        pet.pointAt(offset);
+        pet.scheduler.advance(0.05);
+        QVERIFY(pet.state.gazeLean() != 0);
+        // Out of sight: the pet looks ahead at once and moves no more toward or away from
+        // where the pointer was; the steps stop.
+        pet.fake.pointer.lose();
+        QCOMPARE(pet.state.gazeLean(), 0.0);
+        const int moves = pet.window.moves;
+        pet.scheduler.advance(2);
+        QCOMPARE(pet.window.moves, moves);
+        QVERIFY(!pet.reactor->running());
+        QCOMPARE(pet.scheduler.pendingCount(), 0);
+        // A chase keeps an eye out for the pointer's return; a neutral pet costs nothing.
+        QCOMPARE(pet.fake.pointer.silenceChecks, stillLooking);
+        // Seen again: the reaction takes up where it was.
+        pet.pointAt(offset);
+        QVERIFY(pet.state.gazeLean() != 0);
+        pet.scheduler.advance(0.1);
+        QCOMPARE(pet.window.moves > moves, mode != CursorMode::neutral);
+    }
+
+    void aPointerOutOfSightAtStartIsNotChased_data() {
+        QTest::addColumn<bool>("fresh");
+        QTest::newRow("seen") << true;
+        QTest::newRow("out of sight, last seen beside the pet") << false;
+    }
+    void aPointerOutOfSightAtStartIsNotChased() {
+        QFETCH(bool, fresh);
+        FakePet pet{QStringLiteral("cat"), false};
+        ManualScheduler scheduler;
+        FakePetWindow window;
+        window.rect.moveTopLeft(QPointF(600, 400));
+        pet.fake.pointer.where = window.rect.center() + QPointF(150, 0);
+        pet.fake.pointer.fresh = fresh;
+        CursorReactor reactor(
+            window, pet.state, [] { return true; }, scheduler, pet.fake.pointer, pet.fake.screens);
+        reactor.start();
+        pet.state.setCursorMode(CursorMode::attract);
+        scheduler.advance(1);
+        QCOMPARE(window.moves > 0, fresh);
+    }
+
     void monitorLivesWithTheReactorAndPacesItsReportsByMode() {
         Pet pet;
         QVERIFY(pet.fake.pointer.monitoring);

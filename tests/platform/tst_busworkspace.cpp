@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linux/busworkspace.h"
+#include "testsupport.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 // Reports reach the workspace over a private bus, as from KWin's script: only the trusted
@@ -32,13 +32,9 @@ class TestBusWorkspace : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-            QSKIP("dbus-daemon is not installed (apt-get install dbus)");
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                        QStringLiteral("--print-address=1")});
-        QVERIFY(m_daemon.waitForReadyRead(5000));
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        QString whyNot;
+        if (!startPrivateBus(m_daemon, &m_address, &whyNot))
+            QSKIP(qPrintable(whyNot));
     }
 
     void cleanupTestCase() {

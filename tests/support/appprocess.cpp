@@ -58,7 +58,9 @@ QRegularExpressionMatch AppProcess::waitForLine(const QRegularExpression& patter
 }
 
 bool AppProcess::waitForExit(int timeoutMs) {
-    const bool done = m_process.waitForFinished(timeoutMs);
+    // waitForFinished answers false for a process that has already ended.
+    const bool done =
+        m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
     readLines();
     return done;
 }

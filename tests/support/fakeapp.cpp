@@ -1,9 +1,26 @@
 // SPDX-License-Identifier: MIT
 #include "fakeapp.h"
 
+ShellServices FakeApp::shellServices() {
+    return ShellServices{launchAtLogin, alerts, updater, lifecycle,
+                         [this] { return trayAvailable; }};
+}
+
+void FakeApp::allowAddCharacter() {
+    addCharacter = [this](AddCharacterView::DoneCallback onDone,
+                          AddCharacterView::CloseCallback onClose) {
+        addCharacterDones << onDone;
+        addCharacterCloses << onClose;
+        auto gen = std::make_unique<CharacterGenerator>(characters, backend, client,
+                                                        [](const QString&) {});
+        return new AddCharacterView(std::move(gen), chooser, fake.scheduler, std::move(onDone),
+                                    std::move(onClose));
+    };
+}
+
 AppDelegate& FakeApp::make() {
     delegate = std::make_unique<AppDelegate>(
-        fake.platform(), characters, sprites, memory, backend, runner, options,
+        fake.platform(), characters, sprites, memory, backend, runner, options, shellServices(),
         [this](AppDelegate&) {
             auto w = std::make_unique<FakePetWindow>();
             window = w.get();

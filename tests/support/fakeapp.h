@@ -1,24 +1,72 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/alerts.h"
 #include "app/appdelegate.h"
+#include "app/updatechecker.h"
 #include "assistant/localactionrunner.h"
+#include "backend/backendclient.h"
 #include "backend/backendsettings.h"
 #include "characters/characters.h"
 #include "fakelocalactions.h"
 #include "memory/memorystore.h"
 #include "pet/sprites.h"
+#include "platform/fake/fakeimagefilechooser.h"
 #include "platform/fake/fakeplatform.h"
+#include "platform/launchatlogin.h"
+#include "platform/lifecycle.h"
 
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
 #include <memory>
+
+// Alerts answered from a script, in order; each run records what it showed.
+struct ScriptedAlerts : Alerts {
+    int run(const Alert& alert) override {
+        shown << alert;
+        return answers.isEmpty() ? -1 : answers.takeFirst();
+    }
+    void openLink(const QUrl& url) override { opened << url; }
+    QList<int> answers;
+    QList<Alert> shown;
+    QList<QUrl> opened;
+};
+
+struct FakeLaunchAtLogin : LaunchAtLogin {
+    bool isEnabled() const override { return enabled; }
+    std::optional<QString> enable() override {
+        if (!failure)
+            enabled = true;
+        return failure;
+    }
+    std::optional<QString> disable() override {
+        if (!failure)
+            enabled = false;
+        return failure;
+    }
+    bool enabled = false;
+    std::optional<QString> failure;
+};
+
+struct FakeLifecycle : Lifecycle {
+    void terminate() override { ++terminated; }
+    void relaunch() override {
+        ++relaunched;
+        terminate();
+    }
+    int terminated = 0;
+    int relaunched = 0;
+};
 
 // The controller over the fake platform, with a fake panel window and a private lock file:
 // the tests' own composition of the app.
 struct FakeApp {
     // Builds the controller (not yet launched).
     AppDelegate& make();
+    ShellServices shellServices();
+    // Lets the controller open real add-character windows, recording their callbacks.
+    void allowAddCharacter();
 
     FakePlatform fake;
     Characters characters{fake.settings};
@@ -32,5 +80,16 @@ struct FakeApp {
     LocalActionRunner runner{permissions, executor, fake.scheduler};
     FakePetWindow* window = nullptr;
     AppDelegate::AddCharacterFactory addCharacter; // none unless a test sets one
+    FakeLaunchAtLogin launchAtLogin;
+    ScriptedAlerts alerts;
+    QNetworkAccessManager network;
+    UpdateChecker updater{fake.settings, network, fake.scheduler, QVersionNumber(0, 1, 0)};
+    FakeLifecycle lifecycle;
+    bool trayAvailable = true;
+    // For the add-character window, once a test asks for it.
+    BackendClient client{backend, fake.scheduler, 300};
+    FakeImageFileChooser chooser;
+    QList<AddCharacterView::DoneCallback> addCharacterDones; // the callbacks of each window
+    QList<AddCharacterView::CloseCallback> addCharacterCloses;
     std::unique_ptr<AppDelegate> delegate;
 };

@@ -2,6 +2,7 @@
 #include "waylandsession.h"
 
 #include "appprocess.h"
+#include "testsupport.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -75,18 +76,6 @@ WaylandSession::~WaylandSession() {
     stop(m_systemBus);
 }
 
-bool WaylandSession::startBus(QProcess& bus, QString* address, QString* whyNot) {
-    bus.start(QStringLiteral("dbus-daemon"),
-              {QStringLiteral("--session"), QStringLiteral("--nofork"),
-               QStringLiteral("--print-address=1")});
-    if (!bus.waitForReadyRead(5000)) {
-        *whyNot = QStringLiteral("no private D-Bus bus");
-        return false;
-    }
-    *address = QString::fromUtf8(bus.readLine()).trimmed();
-    return true;
-}
-
 QProcessEnvironment WaylandSession::serverEnvironment() const {
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
@@ -123,14 +112,14 @@ bool WaylandSession::startMutter(QString* whyNot, const QStringList& extensionDi
         return false;
     }
     // The idle monitor (and the shell's extensions) answer on the session bus: a private one.
-    if (!startBus(m_bus, &m_busAddress, whyNot))
+    if (!startPrivateBus(m_bus, &m_busAddress, whyNot))
         return false;
     auto env = serverEnvironment();
     if (shell) {
         // The shell also wants a system bus (for logind) and reads its settings from a key
         // file, so the extensions enabled here are the ones it loads.
         QString systemBus;
-        if (!startBus(m_systemBus, &systemBus, whyNot))
+        if (!startPrivateBus(m_systemBus, &systemBus, whyNot))
             return false;
         env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBus);
         env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
@@ -181,7 +170,7 @@ bool WaylandSession::startKWin(QString* whyNot) {
                                  "kwin-wayland xwayland)");
         return false;
     }
-    if (!startBus(m_bus, &m_busAddress, whyNot))
+    if (!startPrivateBus(m_bus, &m_busAddress, whyNot))
         return false;
     // The installed binary carries a file capability that a container may refuse to run; a
     // plain copy has none.

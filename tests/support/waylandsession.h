@@ -37,7 +37,6 @@ public:
 
 private:
     explicit WaylandSession(Compositor compositor);
-    static bool startBus(QProcess& bus, QString* address, QString* whyNot);
     QProcessEnvironment serverEnvironment() const;
     bool waitForServerLog(const QRegularExpression& line, QRegularExpressionMatch* match,
                           const QString& name, QString* whyNot);

@@ -55,16 +55,27 @@ public:
 class FakePointer : public Pointer {
 public:
     QPointF location() const override { return where; }
+    std::optional<QPointF> freshLocation() const override {
+        return fresh ? std::optional(where) : std::nullopt;
+    }
     void setMonitoring(bool on) override { monitoring = on; }
     void setReportInterval(double seconds) override { reportInterval = seconds; }
     void setSilenceChecks(bool on) override { silenceChecks = on; }
     // Moves the pointer; reports it when monitoring is on.
     void moveTo(QPointF point) {
         where = point;
+        fresh = true;
         if (monitoring)
             Q_EMIT moved(point);
     }
+    // The pointer goes out of sight; `where` stays as the stale last sighting.
+    void lose() {
+        fresh = false;
+        if (monitoring)
+            Q_EMIT lost();
+    }
     QPointF where;
+    bool fresh = true;
     bool monitoring = false;
     double reportInterval = 0;
     bool silenceChecks = false;

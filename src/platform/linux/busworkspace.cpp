@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linux/busworkspace.h"
 
-#include <QDBusConnectionInterface>
+#include "platform/linux/shellextension.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QPointer>
@@ -10,20 +11,11 @@
 
 namespace {
 
-const QString shellService = QStringLiteral("org.tamsel.Shell");
-const QString shellPath = QStringLiteral("/org/tamsel/Shell");
-const QString shellInterface = QStringLiteral("org.tamsel.Shell");
 const QString focusedWindow = QStringLiteral("FocusedWindow");
 
-// The connection that owns `name` now; empty when none does.
-QString ownerOf(QDBusConnection& bus, const QString& name) {
-    if (!bus.isConnected() || !bus.interface())
-        return {};
-    const QDBusReply<QString> owner = bus.interface()->serviceOwner(name);
-    return owner.isValid() ? owner.value() : QString();
-}
-
 } // namespace
+
+using ShellExtension::ownerOf;
 
 std::unique_ptr<BusWorkspace> BusWorkspace::fromKWin(QDBusConnection bus) {
     const QString kwin = ownerOf(bus, QString::fromLatin1(KWinScript::service));
@@ -35,11 +27,12 @@ std::unique_ptr<BusWorkspace> BusWorkspace::fromKWin(QDBusConnection bus) {
 }
 
 std::unique_ptr<BusWorkspace> BusWorkspace::fromShellExtension(QDBusConnection bus) {
-    const QString shell = ownerOf(bus, shellService);
+    const QString shell = ownerOf(bus, ShellExtension::service);
     if (shell.isEmpty())
         return nullptr;
     auto workspace = std::make_unique<BusWorkspace>(bus, shell);
-    bus.connect(shell, shellPath, shellInterface, QStringLiteral("FocusChanged"), workspace.get(),
+    bus.connect(shell, ShellExtension::path, ShellExtension::interfaceName,
+                QStringLiteral("FocusChanged"), workspace.get(),
                 SLOT(Activated(QString, QString, QString)));
     workspace->askShellExtension();
     return workspace;
@@ -70,8 +63,8 @@ std::optional<FrontWindow> BusWorkspace::frontWindow() {
 
 QCoro::Task<> BusWorkspace::askShellExtension() {
     QPointer<BusWorkspace> self(this);
-    const QDBusPendingCall asking = m_bus.asyncCall(
-        QDBusMessage::createMethodCall(m_sender, shellPath, shellInterface, focusedWindow));
+    const QDBusPendingCall asking = m_bus.asyncCall(QDBusMessage::createMethodCall(
+        m_sender, ShellExtension::path, ShellExtension::interfaceName, focusedWindow));
     const QDBusMessage reply = co_await asking;
     const QVariantList values = reply.arguments();
     if (self && reply.type() == QDBusMessage::ReplyMessage && values.size() == 3)

@@ -4,10 +4,13 @@
 #include "platform/linux/busworkspace.h"
 #include "platform/linux/gnomeidleclock.h"
 #include "platform/linux/portalscreencapture.h"
+#include "platform/linux/shellextension.h"
+#include "platform/linux/waylandpointer.h"
 #include "platform/trace.h"
 #include "platform/wayland/waylandidleclock.h"
 #include "platform/wayland/wlrworkspace.h"
 #include "platform/x11/x11idleclock.h"
+#include "platform/x11/x11pointer.h"
 #include "platform/x11/x11workspace.h"
 
 #include <QDBusConnection>
@@ -51,6 +54,7 @@ X11Platform::X11Platform()
     TAMSEL_TRACE() << "Platform.desktop = " << DesktopFamilies::name(m_family);
     chooseIdleClock();
     chooseWorkspace();
+    choosePointer();
 }
 
 X11Platform::~X11Platform() = default;
@@ -104,11 +108,32 @@ void X11Platform::chooseWorkspace() {
     TAMSEL_TRACE() << "Platform.frontApp = " << source;
 }
 
+void X11Platform::choosePointer() {
+    // XWayland sees the pointer only over X11 windows and keeps the last place it saw it.
+    if (m_family == DesktopFamily::x11) {
+        m_pointer = std::make_unique<X11Pointer>();
+        TAMSEL_TRACE() << "Platform.pointer = x11";
+        return;
+    }
+    QDBusConnection bus = sessionBus();
+    auto wayland = std::make_unique<WaylandPointer>(
+        m_scheduler, bus, ShellExtension::ownerOf(bus, ShellExtension::service));
+    TAMSEL_TRACE() << "Platform.pointer = "
+                   << (wayland->asksShellExtension() ? "gnome-shell" : "own-window");
+    m_waylandPointer = wayland.get();
+    m_pointer = std::move(wayland);
+}
+
+void X11Platform::watchPetSurface(QWidget* panel) {
+    if (m_waylandPointer)
+        m_waylandPointer->watchSurface(panel);
+}
+
 Platform X11Platform::platform() {
     Workspace& workspace = m_workspace ? *m_workspace : static_cast<Workspace&>(m_noWorkspace);
     IdleClock& idle = m_idle ? *m_idle : static_cast<IdleClock&>(m_noIdle);
     ScreenCapture& capture =
         m_screenCapture ? *m_screenCapture : static_cast<ScreenCapture&>(m_noScreenCapture);
-    return Platform{m_scheduler, m_random,  m_settings,    workspace,    idle,
-                    m_screens,   m_pointer, m_browserTabs, m_fullscreen, capture};
+    return Platform{m_scheduler, m_random,   m_settings,    workspace,    idle,
+                    m_screens,   *m_pointer, m_browserTabs, m_fullscreen, capture};
 }

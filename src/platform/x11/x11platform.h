@@ -14,13 +14,15 @@
 #include "platform/wayland/waylandclient.h"
 #include "platform/x11/qtscreens.h"
 #include "platform/x11/x11fullscreenwatch.h"
-#include "platform/x11/x11pointer.h"
 #include "platform/x11/x11screencapture.h"
 
 #include <functional>
 #include <memory>
 
 class IdleClock;
+class Pointer;
+class QWidget;
+class WaylandPointer;
 class Workspace;
 
 // The real services on an X11 desktop or, through XWayland, a Wayland one, created once by
@@ -36,10 +38,13 @@ public:
     // Whether the pet's panel must bypass the window manager: compositors of the wlroots
     // family centre a managed XWayland window and ignore its moves.
     bool unmanagedPanel() const { return m_family == DesktopFamily::wlroots; }
+    // On Wayland the pet's own window is where the pointer shows itself to us.
+    void watchPetSurface(QWidget* panel);
 
 private:
     void chooseIdleClock();
     void chooseWorkspace();
+    void choosePointer();
 
     TimerScheduler m_scheduler;
     SystemRandom m_random;
@@ -53,7 +58,8 @@ private:
     std::unique_ptr<IdleClock> m_idle;
     NoIdleClock m_noIdle;
     SessionBrowserTabs m_browserTabs;
-    X11Pointer m_pointer;
+    std::unique_ptr<Pointer> m_pointer;
+    WaylandPointer* m_waylandPointer = nullptr;
     X11FullscreenWatch m_fullscreen;
     std::unique_ptr<ScreenCapture> m_screenCapture;
     NoScreenCapture m_noScreenCapture;

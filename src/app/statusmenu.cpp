@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#include "app/statusmenu.h"
+
+#include "app/menuitems.h"
+
+#include <QMenu>
+
+void StatusMenu::fill(QMenu& menu, const State& state, const Actions& actions) {
+    QAction* nibbet = MenuItems::add(menu, QStringLiteral("Open Nibbet…"), actions.openNibbet);
+    nibbet->setCheckable(state.perceptionEnabled);
+    nibbet->setChecked(state.perceptionEnabled);
+    MenuItems::add(menu, QStringLiteral("Nibbet, say hi 👋"), actions.sayHi);
+    menu.addSeparator();
+    if (state.petHidden)
+        MenuItems::add(menu, QStringLiteral("Show Quib"), actions.toggleHidden);
+    QAction* login =
+        MenuItems::add(menu, QStringLiteral("Launch at Login"), actions.toggleLaunchAtLogin);
+    login->setCheckable(true);
+    login->setChecked(state.launchAtLogin);
+    QAction* through =
+        MenuItems::add(menu, QStringLiteral("Let Clicks Through"), actions.toggleClickThrough);
+    through->setCheckable(true);
+    through->setChecked(state.clickThrough);
+    menu.addSeparator();
+    MenuItems::add(menu, QStringLiteral("Check for Updates…"), actions.checkForUpdates);
+    MenuItems::add(menu, QStringLiteral("Reset Quib… (start over)"), actions.reset);
+    QAction* quit = MenuItems::add(menu, QStringLiteral("Quit Tamsel"), actions.quit);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+}

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <functional>
+
+class QMenu;
+
+// The status item's menu. It is filled afresh every time it opens, so its titles and check
+// marks always show the current state.
+class StatusMenu {
+public:
+    struct State {
+        bool perceptionEnabled = false; // "Open Nibbet…" is checked while Remember my day runs
+        bool petHidden = false;         // "Show Quib" is offered only while the pet is hidden
+        bool launchAtLogin = false;
+        bool clickThrough = false; // the pet lets clicks pass to what lies beneath
+    };
+
+    struct Actions {
+        std::function<void()> openNibbet;
+        std::function<void()> sayHi;
+        std::function<void()> toggleHidden;
+        std::function<void()> toggleLaunchAtLogin;
+        std::function<void()> toggleClickThrough;
+        std::function<void()> checkForUpdates;
+        std::function<void()> reset;
+        std::function<void()> quit;
+    };
+
+    // Appends the items to `menu`, which may already hold others.
+    static void fill(QMenu& menu, const State& state, const Actions& actions);
+};

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "app/updatefeed.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QVersionNumber>
+
+#include <optional>
+
+class QNetworkAccessManager;
+class Scheduler;
+class SettingsStore;
+
+// Checks the update feed named in the settings and says what it found. It never downloads
+// or runs anything: a newer version only leads the user to its download page.
+class UpdateChecker {
+public:
+    struct Outcome {
+        enum class Kind { noFeed, upToDate, newer, failed };
+        Kind kind = Kind::noFeed;
+        std::optional<UpdateFeed> feed; // upToDate and newer
+        QString reason;                 // failed
+    };
+
+    // What the dialog says and whether it offers the download page.
+    struct Message {
+        QString title;
+        QString text;
+        bool offersPage = false;
+    };
+
+    static inline const QString feedKey = QStringLiteral("tamsel.updates.feedURL");
+    static constexpr qint64 maxFeedBytes = 256 * 1024;
+    static constexpr double timeoutSeconds = 15;
+
+    UpdateChecker(SettingsStore& settings, QNetworkAccessManager& network, Scheduler& scheduler,
+                  QVersionNumber currentVersion);
+
+    QCoro::Task<Outcome> check();
+    Message message(const Outcome& outcome) const;
+
+private:
+    SettingsStore& m_settings;
+    QNetworkAccessManager& m_network;
+    Scheduler& m_scheduler;
+    QVersionNumber m_currentVersion;
+};

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: MIT
+#include "app/menuitems.h"
+#include "app/petcontrolmenu.h"
+#include "app/statusmenu.h"
+
+#include <QMenu>
+#include <QTest>
+
+class TestMenus : public QObject {
+    Q_OBJECT
+
+private:
+    static QAction* item(const QMenu& menu, const QString& text) {
+        for (QAction* a : menu.actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    }
+    static QMenu* submenu(const QMenu& menu, const QString& text) {
+        QAction* a = item(menu, text);
+        return a ? a->menu() : nullptr;
+    }
+
+private Q_SLOTS:
+    void statusMenu_data() {
+        QTest::addColumn<bool>("perception");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<bool>("login");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("all off")
+            << false << false << false
+            << "Open Nibbet… | Nibbet, say hi 👋 | — | Launch at Login | Let Clicks Through | — | "
+               "Check for Updates… | Reset Quib… (start over) | Quit Tamsel";
+        QTest::newRow("perception on, pet hidden, login on")
+            << true << true << true
+            << "[x] Open Nibbet… | Nibbet, say hi 👋 | — | Show Quib | [x] Launch at Login | Let "
+               "Clicks Through | — | "
+               "Check for Updates… | Reset Quib… (start over) | Quit Tamsel";
+    }
+    void statusMenu() {
+        QFETCH(bool, perception);
+        QFETCH(bool, hidden);
+        QFETCH(bool, login);
+        QFETCH(QString, expected);
+        QMenu menu;
+        StatusMenu::fill(menu, {perception, hidden, login, false}, {});
+        QCOMPARE(MenuItems::describe(menu), expected);
+        QCOMPARE(item(menu, QStringLiteral("Quit Tamsel"))->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_Q));
+    }
+
+    void statusMenuItemsRunTheirCommands() {
+        QStringList ran;
+        const auto log = [&ran](const char* name) {
+            return [&ran, name] { ran << QString::fromLatin1(name); };
+        };
+        StatusMenu::Actions actions{log("nibbet"),  log("hi"),      log("hide"),  log("login"),
+                                    log("through"), log("updates"), log("reset"), log("quit")};
+        QMenu menu;
+        StatusMenu::fill(menu, {false, true, false, false}, actions);
+        for (QAction* a : menu.actions())
+            if (!a->isSeparator())
+                a->trigger();
+        QCOMPARE(ran, (QStringList{QStringLiteral("nibbet"), QStringLiteral("hi"),
+                                   QStringLiteral("hide"), QStringLiteral("login"),
+                                   QStringLiteral("through"), QStringLiteral("updates"),
+                                   QStringLiteral("reset"), QStringLiteral("quit")}));
+    }
+
+    void petMenuShowsTheState_data() {
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<bool>("roaming");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("expected");
+        const QString characters = QStringLiteral(
+            "Character > ([x] Cat 🐱 | Bo 🧑 | Space Cat | — | Add Character…)");
+        QTest::newRow("visible, calm, neutral")
+            << false << false << int(CursorMode::neutral)
+            << "Hide Quib | Roaming freely | Cursor > ([x] Neutral (off) | Attract — comes to "
+               "the cursor | Push — flees the cursor | Chipkoo — clings to the cursor (pat to "
+               "release)) | " +
+                   characters;
+        QTest::newRow("hidden, roaming, clinging")
+            << true << true << int(CursorMode::chipkoo)
+            << "Show Quib | [x] Roaming freely | Cursor > (Neutral | Attract — comes to the "
+               "cursor | Push — flees the cursor | [x] Chipkoo — clings to the cursor (pat to "
+               "release) (off)) | " +
+                   characters;
+    }
+    void petMenuShowsTheState() {
+        QFETCH(bool, hidden);
+        QFETCH(bool, roaming);
+        QFETCH(int, mode);
+        QFETCH(QString, expected);
+        PetControlMenu::State state;
+        state.petHidden = hidden;
+        state.keepRoaming = roaming;
+        state.cursorMode = CursorMode(mode);
+        state.characters = {{QStringLiteral("cat"), QStringLiteral("Cat 🐱")},
+                            {QStringLiteral("bo"), QStringLiteral("Bo 🧑")},
+                            {QStringLiteral("space-cat"), QStringLiteral("Space Cat")}};
+        state.currentCharacterId = QStringLiteral("cat");
+        QMenu menu;
+        PetControlMenu::fill(menu, state, {});
+        QCOMPARE(MenuItems::describe(menu), expected);
+    }
+
+    void petMenuPicksHandBackTheRepresentedValue() {
+        QVariantList modes;
+        QVariantList characters;
+        int added = 0;
+        PetControlMenu::Actions actions;
+        actions.pickCursorMode = [&](const QVariant& v) { modes << v; };
+        actions.pickCharacter = [&](const QVariant& v) { characters << v; };
+        actions.addCharacter = [&] { ++added; };
+        PetControlMenu::State state;
+        state.characters = {{QStringLiteral("codex:ghost"), QStringLiteral("Ghost · Codex")}};
+        QMenu menu;
+        PetControlMenu::fill(menu, state, actions);
+        item(*submenu(menu, QStringLiteral("Cursor")), QStringLiteral("Push — flees the cursor"))
+            ->trigger();
+        QMenu* character = submenu(menu, QStringLiteral("Character"));
+        item(*character, QStringLiteral("Ghost · Codex"))->trigger();
+        item(*character, QStringLiteral("Add Character…"))->trigger();
+        QCOMPARE(modes, QVariantList{QStringLiteral("push")});
+        QCOMPARE(characters, QVariantList{QStringLiteral("codex:ghost")});
+        QCOMPARE(added, 1);
+    }
+
+    void characterTitle_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("displayName");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("cat") << "cat" << QString() << "Cat 🐱";
+        QTest::newRow("bo") << "bo" << QString() << "Bo 🧑";
+        QTest::newRow("hyphenated") << "space-cat" << QString() << "Space Cat";
+        QTest::newRow("rest lower case") << "mr-BIG-2" << QString() << "Mr Big 2";
+        QTest::newRow("digits lead") << "3d-kitty" << QString() << "3d Kitty";
+        QTest::newRow("package") << "codex:ghost"
+                                 << "Ghosty"
+                                 << "Ghosty · Codex";
+        // A package is named by its manifest, even under a built-in's id.
+        QTest::newRow("package named cat") << "cat"
+                                           << "Tabby"
+                                           << "Tabby · Codex";
+    }
+    void characterTitle() {
+        QFETCH(QString, id);
+        QFETCH(QString, displayName);
+        QFETCH(QString, title);
+        const auto name = displayName.isNull() ? std::nullopt : std::optional(displayName);
+        QCOMPARE(PetControlMenu::characterTitle(id, name), title);
+    }
+};
+
+QTEST_MAIN(TestMenus)
+#include "tst_menus.moc"

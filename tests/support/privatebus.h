@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+// A D-Bus session bus of the test's own (dbus-daemon), so that tests never touch the
+// desktop's bus. address() is empty when the daemon could not start.
+class PrivateBus {
+public:
+    PrivateBus();
+    ~PrivateBus();
+    QString address() const { return m_address; }
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+};
