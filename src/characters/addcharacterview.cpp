@@ -93,7 +93,8 @@ void AddCharacterView::buildLayout() {
     column->addWidget(title);
     column->addWidget(secondaryLabel(
         QStringLiteral("Turn any photo into a cute pixel companion. Just pick a photo — we'll "
-                       "draw all the poses for you, and the finished sprites stay on your Mac."),
+                       "draw all the poses for you, and the finished sprites stay on this "
+                       "computer."),
         calloutSize));
 
     auto* photoRow = new QHBoxLayout;
