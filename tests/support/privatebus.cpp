@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "privatebus.h"
 
+#include "testsupport.h"
+
 PrivateBus::PrivateBus() {
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                    QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-    if (!m_daemon.waitForStarted(5000))
-        return;
-    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(5000)) {
-    }
-    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    QString whyNot;
+    startPrivateBus(m_daemon, &m_address, &whyNot);
 }
 
 PrivateBus::~PrivateBus() {

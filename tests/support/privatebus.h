@@ -4,8 +4,8 @@
 #include <QProcess>
 #include <QString>
 
-// A D-Bus session bus of the test's own (dbus-daemon), so that tests never touch the
-// desktop's bus. address() is empty when the daemon could not start.
+// A D-Bus session bus of the test's own (startPrivateBus), ended with the object, so that
+// tests never touch the desktop's bus. address() is empty when the daemon could not start.
 class PrivateBus {
 public:
     PrivateBus();
