@@ -93,9 +93,11 @@ void X11PetWindow::setFrameOrigin(QPointF origin) {
 }
 
 bool X11PetWindow::glideTo(QPoint topLeft) {
-    // A hidden window is placed by Qt when it maps it.
+    // A hidden window is placed by Qt when it maps it; on a scaled screen Qt's points are
+    // not the server's pixels, and Qt converts.
     xcb_connection_t* c = connection();
-    if (!c || !m_window->isVisible() || !m_window->windowHandle())
+    if (!c || !m_window->isVisible() || !m_window->windowHandle() ||
+        m_window->devicePixelRatioF() != 1)
         return false;
     const auto w = static_cast<xcb_window_t>(m_window->winId());
     if (!m_gliding) {
