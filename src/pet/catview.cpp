@@ -346,6 +346,12 @@ bool CatView::movingBesidesGaze(double now) const {
 }
 
 void CatView::kick() {
+    // While the clock runs, its next frame shows the change: one picture per display frame,
+    // however many changes come between two.
+    if (m_clock.isRunning()) {
+        m_stale = true;
+        return;
+    }
     refresh();
     if (moving(m_scheduler.now()))
         m_clock.start();
@@ -360,31 +366,38 @@ bool CatView::frame() {
     if (!movingBesidesGaze(now)) {
         // The picture at rest, if the last frames skipped it; then only the gaze is left,
         // and it wakes the view by itself.
-        if (pictureKey(now) != m_paintedKey)
-            refresh();
+        if (m_stale || pictureKey(now) != m_paintedKey)
+            paintNow();
         scheduleGazeStep();
         return false;
     }
     const PictureKey key = pictureKey(now);
-    if (key == m_paintedKey)
+    if (key == m_paintedKey && !m_stale)
         return true;
-    // While only the pet itself moves (a dance, a bounce), only the part it covers, where it
-    // was and where it is, goes to the screen again.
+    // While only the pet itself changes (a dance, a bounce, a sprite frame), only the part it
+    // covers, where it was and where it is, goes to the screen again. A tick draws at once:
+    // a posted update would cost the event loop another turn each frame.
     const bool onlyThePet =
         std::equal(key.begin() + aroundThePet, key.end(), m_paintedKey.begin() + aroundThePet);
-    if (onlyThePet && !m_shapeMask)
-        update(m_paintedPetBounds | petBounds(petTransform(now)));
-    else
-        refresh();
+    if (onlyThePet && !m_shapeMask) {
+        m_stale = false;
+        repaint(m_paintedPetBounds | petBounds(petTransform(now)));
+    } else {
+        paintNow();
+    }
     return true;
 }
 
 CatView::PictureKey CatView::pictureKey(double now) const {
-    // Offsets in quarter points, turns in tenths of a degree, scales and fades in steps
-    // well under a pixel of this small view.
+    // The pet moves in device pixels: an offset, a scale or a squash shows once it moves an
+    // edge by a pixel, a turn once it moves the sprite's corners by about half of one.
+    // Around the pet, fades go in steps well under what the eye tells apart.
     const auto q = [](double v, double steps) { return static_cast<int>(std::lround(v * steps)); };
-    return {q(m_reactX.value(now), 4), q(m_reactY.value(now), 4), q(m_reactRot.value(now), 10),
-            q(m_reactScale.value(now), 400), q(m_bounce.value(now), 100), breathLevel(now),
+    const double pixels = squareHeightInPixels();
+    return {q(m_reactX.value(now), devicePixelRatioF()),
+            q(m_reactY.value(now), devicePixelRatioF()),
+            q(m_reactRot.value(now), 2 * devicePixelRatioF()), q(m_reactScale.value(now), pixels),
+            q(m_bounce.value(now), (breathHigh - bounceY) * pixels), breathLevel(now),
             leanStep(now), m_state.animator().flipX() ? 1 : 0,
             // What lies around the pet, from aroundThePet on.
             q(m_bubbleShown.value(now), 200), q(m_bubbleMix.value(now), 100),
@@ -392,6 +405,7 @@ CatView::PictureKey CatView::pictureKey(double now) const {
 }
 
 void CatView::refresh() {
+    m_stale = false;
     if (m_shapeMask)
         updateShapeMask();
     update();
@@ -400,6 +414,7 @@ void CatView::refresh() {
 void CatView::paintNow() {
     // A view that woke itself for one picture draws it at once: a posted update would cost
     // the event loop another turn.
+    m_stale = false;
     if (m_shapeMask)
         updateShapeMask();
     repaint();

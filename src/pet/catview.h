@@ -147,6 +147,9 @@ private:
     // What the last paint drew, to the precision that shows: a frame that would draw the same
     // picture is skipped (the tail of a spring, a slow ease).
     PictureKey m_paintedKey{};
+    // Something the key does not hold (a sprite frame, a mood, a bubble's text) changed
+    // since the last paint.
+    bool m_stale = false;
     QRect m_paintedPetBounds;
     AnimatedValue m_reactRot;
     AnimatedValue m_reactX;

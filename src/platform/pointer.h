@@ -29,6 +29,10 @@ public:
     // at now and then, so such a move is seen late rather than never. Costs a wake-up per
     // look: asked for only while the pointer matters.
     virtual void setSilenceChecks(bool on) = 0;
+    // A caller that wakes at a steady rate anyway (a chase's steps) asks here for what the
+    // pointer did since its last report, when a report is due: the pointer then needs no
+    // wake-ups of its own while the caller keeps asking.
+    virtual void reportDue() {}
 
 Q_SIGNALS:
     // A fresh location, while monitoring is on.

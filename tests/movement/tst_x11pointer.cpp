@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -57,11 +58,24 @@ private Q_SLOTS:
         QVERIFY(!moved.wait(300));
     }
 
+    void aStreamOfMotionCostsAFewReportsEndingWhereThePointerStops_data() {
+        QTest::addColumn<bool>("callerTicks");
+        QTest::newRow("own pauses") << false;
+        // A chase steps 60 times a second and asks for the reports on its steps.
+        QTest::newRow("a caller's steady ticks") << true;
+    }
+
     void aStreamOfMotionCostsAFewReportsEndingWhereThePointerStops() {
+        QFETCH(bool, callerTicks);
         X11Pointer pointer;
         pointer.setReportInterval(0.05);
         pointer.setMonitoring(true);
         QSignalSpy moved(&pointer, &Pointer::moved);
+        QTimer ticks;
+        ticks.setTimerType(Qt::PreciseTimer);
+        connect(&ticks, &QTimer::timeout, &pointer, &Pointer::reportDue);
+        if (callerTicks)
+            ticks.start(16);
         // Forty small moves a few milliseconds apart, sent while the event loop runs.
         QStringList steps{QStringLiteral("mousemove"), QStringLiteral("100"),
                           QStringLiteral("100")};

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/x11petwindow.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -16,6 +18,39 @@ protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
 
+// Counts the moves Qt reports for a widget.
+struct MoveCounter : QObject {
+    explicit MoveCounter(QWidget& w) { w.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Move ? 1 : 0;
+        return false;
+    }
+    int count = 0;
+};
+
+// Where the X server has the window, in Qt's coordinates.
+QPoint serverPosition(const QWidget& w) {
+    const QByteArray id = QByteArray::number(static_cast<qulonglong>(w.winId()));
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::fromLatin1(id)});
+    xwininfo.waitForFinished();
+    QPoint p(-1, -1);
+    for (const QByteArray& line : xwininfo.readAllStandardOutput().split('\n')) {
+        const QByteArray l = line.trimmed();
+        if (l.startsWith("Absolute upper-left X:"))
+            p.setX(l.mid(l.indexOf(':') + 1).trimmed().toInt());
+        else if (l.startsWith("Absolute upper-left Y:"))
+            p.setY(l.mid(l.indexOf(':') + 1).trimmed().toInt());
+    }
+    return p;
+}
+
+// The model's y-up origin of a Qt top-left.
+QPointF upOrigin(QPoint topLeft, int height) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return QPointF(topLeft.x(), screen.y() + screen.height() - topLeft.y() - height);
+}
+
 void clickAt(QPoint p) {
     QProcess::execute(QStringLiteral("xdotool"),
                       {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
@@ -28,6 +63,41 @@ class TestX11PetWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void aBurstOfMovesEndsWhereTheLastOneAsked() {
+        QWidget panel;
+        panel.setGeometry(400, 400, 130, 92);
+        X11PetWindow pet(&panel);
+        pet.orderFrontRegardless();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTRY_COMPARE(serverPosition(panel), QPoint(400, 400));
+
+        // A chase sends moves faster than the window manager answers them: each is the
+        // panel's place at once, and the last one is where it ends up.
+        MoveCounter qtMoves(panel);
+        for (int i = 1; i <= 12; ++i) {
+            const QPointF origin = upOrigin(QPoint(400 + 10 * i, 400 - 5 * i), 92);
+            pet.setFrameOrigin(origin);
+            QCOMPARE(pet.frame().topLeft(), origin);
+        }
+        const QPoint last(520, 340);
+        // While it glides, the server has it where it was sent and Qt hears nothing of it:
+        // no round of events per move.
+        QTRY_COMPARE(serverPosition(panel), last);
+        QCOMPARE(qtMoves.count, 0);
+        // Once it settles, Qt learns where it is.
+        QTRY_COMPARE(panel.geometry().topLeft(), last);
+        QVERIFY(qtMoves.count >= 1);
+        QCOMPARE(serverPosition(panel), last);
+        QCOMPARE(pet.frame().topLeft(), upOrigin(last, 92));
+
+        // Hidden and shown again, it stays there.
+        pet.orderOut();
+        pet.orderFrontRegardless();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTRY_COMPARE(serverPosition(panel), last);
+        QCOMPARE(pet.frame().topLeft(), upOrigin(last, 92));
+    }
+
     void clickThroughLeavesTheClickToTheWindowBeneath() {
         Target beneath;
         beneath.setGeometry(300, 300, 400, 300);

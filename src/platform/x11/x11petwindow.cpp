@@ -5,6 +5,7 @@
 #include "platform/linux/qtscreens.h"
 
 #include <QGuiApplication>
+#include <QTimerEvent>
 #include <QWindow>
 
 #include <xcb/shape.h>
@@ -47,6 +48,9 @@ void sendToWindowManager(xcb_connection_t* c, xcb_window_t w, xcb_atom_t type,
                    reinterpret_cast<const char*>(&ev));
 }
 
+// A glide has settled once no move came for this long.
+constexpr int settleMs = 150;
+
 } // namespace
 
 X11PetWindow::X11PetWindow(QWidget* window, bool unmanaged)
@@ -69,7 +73,10 @@ void X11PetWindow::preparePanel(QWidget* window) {
 QRectF X11PetWindow::frame() const {
     if (!m_window)
         return {};
-    return GlobalSpace::rectFromQt(QRectF(m_window->geometry()), QtScreens::primaryBottom());
+    QRect geometry = m_window->geometry();
+    if (m_gliding)
+        geometry.moveTopLeft(*m_gliding);
+    return GlobalSpace::rectFromQt(QRectF(geometry), QtScreens::primaryBottom());
 }
 
 void X11PetWindow::setFrameOrigin(QPointF origin) {
@@ -77,7 +84,67 @@ void X11PetWindow::setFrameOrigin(QPointF origin) {
         return;
     const QRectF up(origin, QSizeF(m_window->size()));
     const QRectF qt = GlobalSpace::rectToQt(up, QtScreens::primaryBottom());
-    m_window->move(static_cast<int>(std::lround(qt.x())), static_cast<int>(std::lround(qt.y())));
+    const QPoint topLeft(static_cast<int>(std::lround(qt.x())),
+                         static_cast<int>(std::lround(qt.y())));
+    if (!glideTo(topLeft)) {
+        settle();
+        m_window->move(topLeft);
+    }
+}
+
+bool X11PetWindow::glideTo(QPoint topLeft) {
+    // A hidden window is placed by Qt when it maps it; on a scaled screen Qt's points are
+    // not the server's pixels, and Qt converts.
+    xcb_connection_t* c = connection();
+    if (!c || !m_window->isVisible() || !m_window->windowHandle() ||
+        m_window->devicePixelRatioF() != 1)
+        return false;
+    const auto w = static_cast<xcb_window_t>(m_window->winId());
+    if (!m_gliding) {
+        if (!m_qtEventMask) {
+            xcb_get_window_attributes_reply_t* attributes =
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+            if (!attributes)
+                return false;
+            m_qtEventMask = attributes->your_event_mask;
+            free(attributes);
+        }
+        const uint32_t quiet = *m_qtEventMask & ~uint32_t{XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                                          XCB_EVENT_MASK_PROPERTY_CHANGE};
+        xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &quiet);
+        m_gliding = m_window->geometry().topLeft();
+    }
+    m_settle.start(settleMs, Qt::CoarseTimer, this);
+    if (topLeft == *m_gliding)
+        return true;
+    const std::array<int32_t, 2> values{topLeft.x(), topLeft.y()};
+    xcb_configure_window(c, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values.data());
+    xcb_flush(c);
+    m_gliding = topLeft;
+    return true;
+}
+
+void X11PetWindow::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_settle.timerId())
+        settle();
+    else
+        QObject::timerEvent(event);
+}
+
+void X11PetWindow::settle() {
+    m_settle.stop();
+    if (!m_gliding)
+        return;
+    const QPoint last = *m_gliding;
+    m_gliding.reset();
+    if (xcb_connection_t* c = connection(); c && m_window && m_window->windowHandle()) {
+        xcb_change_window_attributes(c, static_cast<xcb_window_t>(m_window->winId()),
+                                     XCB_CW_EVENT_MASK, &*m_qtEventMask);
+        xcb_flush(c);
+    }
+    // Qt asks for the place it did not hear about; the window manager's answer tells it.
+    if (m_window)
+        m_window->move(last);
 }
 
 void X11PetWindow::orderFrontRegardless() {
@@ -92,8 +159,11 @@ void X11PetWindow::orderFrontRegardless() {
 }
 
 void X11PetWindow::orderOut() {
-    if (m_window)
-        m_window->hide();
+    if (!m_window)
+        return;
+    // Qt maps the window again where it last heard it was.
+    settle();
+    m_window->hide();
 }
 
 bool X11PetWindow::isVisible() const {

@@ -48,7 +48,7 @@ QPointF X11Pointer::toGlobal(QPoint qtPoint) {
 void X11Pointer::setReportInterval(double seconds) {
     m_intervalMs = std::max(1, static_cast<int>(std::lround(seconds * 1000)));
     if (m_pause.isActive())
-        m_pause.start(m_intervalMs, Qt::CoarseTimer, this);
+        pause(m_intervalMs);
 }
 
 void X11Pointer::setSilenceChecks(bool on) {
@@ -167,7 +167,23 @@ void X11Pointer::readEvents() {
     report(asked ? *asked : location());
     // Then the socket is left alone: each end of a pause reads what came meanwhile in one go.
     m_notifier->setEnabled(false);
-    m_pause.start(m_intervalMs, Qt::CoarseTimer, this);
+    pause(m_intervalMs);
+}
+
+void X11Pointer::pause(int milliseconds) {
+    m_pause.start(milliseconds, Qt::CoarseTimer, this);
+    m_pauseStarted.start();
+}
+
+void X11Pointer::reportDue() {
+    // A tick of the caller's less than a timer's slack early ends the pause as well.
+    constexpr int slackMs = 8;
+    if (!m_pause.isActive() || m_pauseStarted.elapsed() < m_intervalMs - slackMs)
+        return;
+    endPause();
+    // The caller's next tick comes before this pause ends, as long as it keeps ticking.
+    if (m_pause.isActive())
+        pause(m_intervalMs * 3 / 2);
 }
 
 void X11Pointer::timerEvent(QTimerEvent* event) {
@@ -183,6 +199,12 @@ void X11Pointer::timerEvent(QTimerEvent* event) {
         Pointer::timerEvent(event);
         return;
     }
+    endPause();
+    if (m_pause.isActive())
+        pause(m_intervalMs);
+}
+
+void X11Pointer::endPause() {
     // While the pointer keeps moving, each pause's end reports the location asked for at the
     // previous one, which has arrived by now, and asks again: one wake-up per pause, no wait.
     if (m_query) {

@@ -4,6 +4,7 @@
 #include "platform/pointer.h"
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QtNumeric>
 
 #include <cstdint>
@@ -31,6 +32,7 @@ public:
     void setMonitoring(bool on) override;
     void setReportInterval(double seconds) override;
     void setSilenceChecks(bool on) override;
+    void reportDue() override;
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -40,6 +42,8 @@ private:
     void selectRawMotion(bool on);
     bool drainMotion();
     void readEvents();
+    void pause(int milliseconds);
+    void endPause();
     void resume();
     void report(QPointF location);
     void armCheck(bool afterMotion);
@@ -55,6 +59,7 @@ private:
     bool m_monitoring = false;
     QSocketNotifier* m_notifier = nullptr;
     QBasicTimer m_pause;
+    QElapsedTimer m_pauseStarted;
     int m_intervalMs = 33;
     bool m_checks = false;
     QBasicTimer m_check;
