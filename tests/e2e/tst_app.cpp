@@ -77,6 +77,56 @@ private Q_SLOTS:
                     .hasMatch());
     }
 
+    void aRealPointerPatsAndDragsThePet() {
+        AppProcess app(freshEnvironment());
+        app.start();
+        QVERIFY(app.waitForLine(QRegularExpression(QStringLiteral("^PetPanel.firstFrame$")))
+                    .hasMatch());
+        QString id;
+        QTRY_VERIFY_WITH_TIMEOUT(!(id = panelWindowId()).isEmpty(), 5000);
+        const auto xdotool = [](const QStringList& args) {
+            runTool(QStringLiteral("xdotool"), args);
+        };
+        // A click on the pet pats it.
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), id, QStringLiteral("65"),
+                 QStringLiteral("60"), QStringLiteral("click"), QStringLiteral("1")});
+        QVERIFY(app.waitForLine(QRegularExpression(QStringLiteral("^PetState.patPulse = 1$")))
+                    .hasMatch());
+        // Pressed, moved in a dozen steps and released, it follows the pointer while the
+        // button is down: the drag takes hold at the first step, and the eleven after it
+        // carry the pet.
+        QStringList drag{
+            QStringLiteral("mousemove"), QStringLiteral("--window"), id,
+            QStringLiteral("65"),        QStringLiteral("60"),       QStringLiteral("mousedown"),
+            QStringLiteral("1")};
+        for (int i = 0; i < 12; ++i)
+            drag << QStringLiteral("sleep") << QStringLiteral("0.03")
+                 << QStringLiteral("mousemove_relative") << QStringLiteral("--")
+                 << QStringLiteral("-25") << QStringLiteral("20");
+        drag << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup")
+             << QStringLiteral("1");
+        const QString before = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        xdotool(drag);
+        const auto upperLeft = [](const QString& info) {
+            const auto x = QRegularExpression(QStringLiteral("Absolute upper-left X: +(-?\\d+)"))
+                               .match(info)
+                               .captured(1)
+                               .toInt();
+            const auto y = QRegularExpression(QStringLiteral("Absolute upper-left Y: +(-?\\d+)"))
+                               .match(info)
+                               .captured(1)
+                               .toInt();
+            return QPoint(x, y);
+        };
+        QVERIFY(
+            app.waitForLine(QRegularExpression(QStringLiteral("^PetPanel.origin = "))).hasMatch());
+        const QPoint moved =
+            upperLeft(runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id})) -
+            upperLeft(before);
+        QVERIFY2(moved == QPoint(-275, 220),
+                 qPrintable(QStringLiteral("moved by %1, %2").arg(moved.x()).arg(moved.y())));
+    }
+
     void secondCopyExitsAtOnce() {
         AppProcess first(freshEnvironment());
         first.start();
