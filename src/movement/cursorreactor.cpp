@@ -135,8 +135,6 @@ void CursorReactor::step() {
     }
     // The pointer's news rides on this step rather than waking the process once more.
     m_pointer.reportDue();
-    if (!m_running)
-        return;
     const double now = m_scheduler.now();
     // Tolerate late or early timers: a stall integrates at most one 30 Hz frame.
     const double dt = std::clamp(now - m_lastTime, 1.0 / 240, 1.0 / 30);

@@ -3,15 +3,16 @@
 #include "platform/globalspace.h"
 #include "platform/linux/qtscreens.h"
 #include "platform/linux/waylandpointer.h"
-#include "testsupport.h"
+#include "privatebus.h"
 
 #include <QDBusConnection>
 #include <QEnterEvent>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+
+#include <memory>
 
 // Stands in for our GNOME Shell extension: answers where the pointer is, and counts the
 // questions.
@@ -60,12 +61,12 @@ void send(QWindow* window, QEvent::Type type, QPointF at = {}) {
 class TestWaylandPointer : public QObject {
     Q_OBJECT
 
-    QProcess m_daemon;
-    QString m_address;
+    std::unique_ptr<PrivateBus> m_bus;
     int m_connections = 0;
 
     QDBusConnection connection() {
-        return QDBusConnection::connectToBus(m_address, QStringLiteral("c%1").arg(++m_connections));
+        return QDBusConnection::connectToBus(m_bus->address(),
+                                             QStringLiteral("c%1").arg(++m_connections));
     }
 
     // Steps the clock in hundredths of a second; each question a step sends to the shell is
@@ -81,15 +82,12 @@ class TestWaylandPointer : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QString whyNot;
-        if (!startPrivateBus(m_daemon, &m_address, &whyNot))
-            QSKIP(qPrintable(whyNot));
+        m_bus = std::make_unique<PrivateBus>();
+        if (m_bus->address().isEmpty())
+            QSKIP(qPrintable(m_bus->whyNot()));
     }
 
-    void cleanupTestCase() {
-        m_daemon.terminate();
-        m_daemon.waitForFinished(3000);
-    }
+    void cleanupTestCase() { m_bus.reset(); }
 
     // Without the extension only the pet's window shows the pointer.
     void ownWindow_data() {

@@ -4,8 +4,7 @@
 #include "testsupport.h"
 
 PrivateBus::PrivateBus() {
-    QString whyNot;
-    startPrivateBus(m_daemon, &m_address, &whyNot);
+    startPrivateBus(m_daemon, &m_address, &m_whyNot);
 }
 
 PrivateBus::~PrivateBus() {

@@ -11,8 +11,11 @@ public:
     PrivateBus();
     ~PrivateBus();
     QString address() const { return m_address; }
+    // Why the daemon did not start, when it did not.
+    QString whyNot() const { return m_whyNot; }
 
 private:
     QProcess m_daemon;
     QString m_address;
+    QString m_whyNot;
 };
