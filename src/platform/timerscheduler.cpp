@@ -2,6 +2,7 @@
 #include "platform/timerscheduler.h"
 
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -252,8 +253,13 @@ QDateTime TimerScheduler::wallTime() const {
     return QDateTime::currentDateTime();
 }
 
+bool TimerScheduler::shortTimer(double seconds) const {
+    // The short timers' wake-up belongs to the thread that made the scheduler.
+    return seconds < shortLimit && QThread::currentThread() == m_short->wake.thread();
+}
+
 Timer TimerScheduler::after(double seconds, std::function<void()> action) {
-    if (seconds < shortLimit)
+    if (shortTimer(seconds))
         return std::make_unique<ShortHandle>(m_short, m_short->add(seconds, 0, std::move(action)));
     return std::make_unique<QTimerHandle>(m_spent, seconds, false, 0, std::move(action));
 }
@@ -266,7 +272,7 @@ Timer TimerScheduler::every(double seconds, std::function<void()> action, double
             ticker = std::make_shared<Ticker>(ms, m_short);
         return std::make_unique<TickerHandle>(ticker, std::move(action));
     }
-    if (tolerance == 0 && seconds < shortLimit)
+    if (tolerance == 0 && shortTimer(seconds))
         return std::make_unique<ShortHandle>(m_short,
                                              m_short->add(seconds, seconds, std::move(action)));
     return std::make_unique<QTimerHandle>(m_spent, seconds, true, tolerance, std::move(action));
@@ -274,7 +280,7 @@ Timer TimerScheduler::every(double seconds, std::function<void()> action, double
 
 void TimerScheduler::afterGuarded(const QObject* guard, double seconds,
                                   std::function<void()> action) {
-    if (seconds < shortLimit) {
+    if (shortTimer(seconds)) {
         m_short->add(seconds, 0,
                      [guard = QPointer<const QObject>(guard), action = std::move(action)] {
                          if (guard)

@@ -30,6 +30,8 @@ public:
     struct ShortTimers;
 
 private:
+    bool shortTimer(double seconds) const;
+
     QElapsedTimer m_clock;
     std::shared_ptr<Spent> m_spent;
     std::shared_ptr<ShortTimers> m_short;
