@@ -10,7 +10,10 @@
 
 // The production scheduler: QTimer on the main event loop. Frame-rate repeating timers of one
 // interval share a single QTimer, so a view's frames and a window's steps wake the process
-// once per frame, not once each.
+// once per frame, not once each. Timers of less than a second (a dance's next step, a bounce's
+// return, a clip's next frame) share one more: while the display-rate frames run, they go off
+// at the first frame due, so an animation wakes the process once per frame however many of
+// them it starts; otherwise that timer wakes for the earliest.
 class TimerScheduler : public Scheduler {
 public:
     TimerScheduler();
@@ -24,9 +27,13 @@ public:
 
     struct Spent;
     struct Ticker;
+    struct ShortTimers;
 
 private:
+    bool shortTimer(double seconds) const;
+
     QElapsedTimer m_clock;
     std::shared_ptr<Spent> m_spent;
+    std::shared_ptr<ShortTimers> m_short;
     std::map<int, std::shared_ptr<Ticker>> m_tickers;
 };

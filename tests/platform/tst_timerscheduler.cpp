@@ -59,6 +59,59 @@ private Q_SLOTS:
             QVERIFY2(gaps[i] < 2'000'000, qPrintable(QString::number(gaps[i])));
         QVERIFY(gaps[4] > 16'000'000);
     }
+
+    void shortTimersGoOffWithTheFramesWhileTheyRun() {
+        TimerScheduler scheduler;
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> frames;
+        Timer frameTimer = scheduler.every(1.0 / 60, [&] { frames << clock.nsecsElapsed(); });
+        QTest::qWait(30);
+        // Started between two frames: each goes off at the first frame due, never before
+        // its time, in the same wake-up as that frame.
+        const qint64 start = clock.nsecsElapsed();
+        const int framesBefore = static_cast<int>(frames.size());
+        QList<qint64> fired(3, -1);
+        QList<int> frameAfter(3, -1);
+        const QList<double> delays = {0.0, 0.025, 0.05};
+        std::vector<Timer> timers;
+        for (int i = 0; i < 3; ++i)
+            timers.push_back(scheduler.after(delays[i], [&, i] {
+                fired[i] = clock.nsecsElapsed();
+                frameAfter[i] = static_cast<int>(frames.size());
+            }));
+        QObject guard;
+        bool guarded = false;
+        scheduler.afterGuarded(&guard, 0.01, [&] { guarded = true; });
+        auto doomed = std::make_unique<QObject>();
+        bool orphaned = false;
+        scheduler.afterGuarded(doomed.get(), 0.01, [&] { orphaned = true; });
+        doomed.reset();
+        QTRY_VERIFY(fired[2] >= 0);
+        QVERIFY(guarded);
+        QVERIFY(!orphaned);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(fired[i] - start >= static_cast<qint64>(delays[i] * 1e9));
+            // The frame it rode on is recorded right after it.
+            QTRY_VERIFY(frames.size() > frameAfter[i]);
+            QVERIFY(frameAfter[i] >= framesBefore);
+            QVERIFY2(frames[frameAfter[i]] - fired[i] < 2'000'000,
+                     qPrintable(QString::number(frames[frameAfter[i]] - fired[i])));
+        }
+
+        // Once the frames stop, the short timers keep their time on their own: a pending one
+        // and a repeating one.
+        qint64 alone = -1;
+        Timer pending = scheduler.after(0.04, [&] { alone = clock.nsecsElapsed(); });
+        int repeats = 0;
+        Timer repeating = scheduler.every(0.2, [&] { ++repeats; });
+        const qint64 stopped = clock.nsecsElapsed();
+        frameTimer.reset();
+        QTRY_VERIFY(alone >= 0);
+        QVERIFY(alone - stopped >= 40'000'000);
+        QVERIFY2(alone - stopped < 80'000'000, qPrintable(QString::number(alone - stopped)));
+        QTRY_COMPARE_WITH_TIMEOUT(repeats, 3, 2000);
+    }
 };
 
 QTEST_MAIN(TestTimerScheduler)

@@ -18,6 +18,18 @@ protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
 
+// Counts the pointer's crossings into and out of a widget.
+struct CrossingCounter : QObject {
+    explicit CrossingCounter(QWidget& w) { w.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        entered += event->type() == QEvent::Enter ? 1 : 0;
+        left += event->type() == QEvent::Leave ? 1 : 0;
+        return false;
+    }
+    int entered = 0;
+    int left = 0;
+};
+
 // Counts the moves Qt reports for a widget.
 struct MoveCounter : QObject {
     explicit MoveCounter(QWidget& w) { w.installEventFilter(this); }
@@ -49,6 +61,11 @@ QPoint serverPosition(const QWidget& w) {
 QPointF upOrigin(QPoint topLeft, int height) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     return QPointF(topLeft.x(), screen.y() + screen.height() - topLeft.y() - height);
+}
+
+void pointerTo(QPoint p) {
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"),
+                                                  QString::number(p.x()), QString::number(p.y())});
 }
 
 void clickAt(QPoint p) {
@@ -96,6 +113,42 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QTRY_COMPARE(serverPosition(panel), last);
         QCOMPARE(pet.frame().topLeft(), upOrigin(last, 92));
+    }
+
+    void thePointerEntersAndLeavesEachWidgetOnce() {
+        pointerTo(QPoint(100, 100));
+        QWidget panel;
+        panel.setGeometry(400, 400, 130, 92);
+        Target inner;
+        inner.setParent(&panel);
+        inner.setGeometry(35, 27, 60, 60);
+        X11PetWindow pet(&panel);
+        pet.orderFrontRegardless();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        CrossingCounter outer(panel);
+        CrossingCounter sprite(inner);
+
+        // Onto the panel's margin, then onto the inner widget, off the panel and back.
+        pointerTo(QPoint(405, 405));
+        QTRY_COMPARE(outer.entered, 1);
+        QCOMPARE(sprite.entered, 0);
+        QVERIFY(panel.underMouse());
+        pointerTo(QPoint(200, 200));
+        QTRY_COMPARE(outer.left, 1);
+        QVERIFY(!panel.underMouse());
+        pointerTo(QPoint(465, 457));
+        QTRY_COMPARE(sprite.entered, 1);
+        QCOMPARE(outer.entered, 2);
+        pointerTo(QPoint(200, 200));
+        QTRY_COMPARE(sprite.left, 1);
+        QCOMPARE(outer.left, 2);
+        QTest::qWait(100);
+        QCOMPARE(outer.entered, 2);
+        QCOMPARE(sprite.entered, 1);
+
+        // A press on it still reaches the widget under the pointer.
+        clickAt(QPoint(465, 457));
+        QTRY_COMPARE(inner.presses, 1);
     }
 
     void clickThroughLeavesTheClickToTheWindowBeneath() {

@@ -4,12 +4,15 @@
 #include "platform/globalspace.h"
 #include "platform/linux/qtscreens.h"
 
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QTimerEvent>
 #include <QWindow>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include <array>
 #include <cmath>
@@ -59,6 +62,7 @@ X11PetWindow::X11PetWindow(QWidget* window, bool unmanaged)
     preparePanel(window);
     if (m_unmanaged)
         m_window->setWindowFlag(Qt::X11BypassWindowManagerHint);
+    QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 void X11PetWindow::preparePanel(QWidget* window) {
@@ -216,4 +220,37 @@ void X11PetWindow::applyWindowManagerStates() {
     // On every workspace.
     sendToWindowManager(c, w, atom(c, "_NET_WM_DESKTOP"), {0xFFFFFFFFu, 1, 0, 0, 0});
     xcb_flush(c);
+}
+
+bool X11PetWindow::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t" || !m_window || !m_window->windowHandle())
+        return false;
+    const auto* generic = static_cast<const xcb_generic_event_t*>(message);
+    if ((generic->response_type & 0x7f) != XCB_GE_GENERIC)
+        return false;
+    const auto* crossing = static_cast<const xcb_input_enter_event_t*>(message);
+    if (crossing->event_type != XCB_INPUT_ENTER && crossing->event_type != XCB_INPUT_LEAVE)
+        return false;
+    xcb_connection_t* c = connection();
+    const xcb_query_extension_reply_t* xinput =
+        c ? xcb_get_extension_data(c, &xcb_input_id) : nullptr;
+    if (!xinput || crossing->extension != xinput->major_opcode ||
+        crossing->event != static_cast<xcb_window_t>(m_window->winId()))
+        return false;
+    // Crossings that grabs make (a menu opening over the pet and closing) stay with Qt.
+    if (crossing->mode != XCB_INPUT_NOTIFY_MODE_NORMAL ||
+        crossing->detail == XCB_INPUT_NOTIFY_DETAIL_VIRTUAL ||
+        crossing->detail == XCB_INPUT_NOTIFY_DETAIL_NONLINEAR_VIRTUAL)
+        return false;
+    QWindow* window = m_window->windowHandle();
+    if (crossing->event_type == XCB_INPUT_ENTER) {
+        const QPointF local = QPointF(crossing->event_x / 65536.0, crossing->event_y / 65536.0) /
+                              m_window->devicePixelRatioF();
+        QEnterEvent entered(local, local, window->mapToGlobal(local));
+        QCoreApplication::sendEvent(window, &entered);
+    } else {
+        QEvent left(QEvent::Leave);
+        QCoreApplication::sendEvent(window, &left);
+    }
+    return true;
 }

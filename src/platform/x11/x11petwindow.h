@@ -3,6 +3,7 @@
 
 #include "platform/petwindow.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QBasicTimer>
 #include <QObject>
 #include <QPoint>
@@ -22,7 +23,11 @@
 // otherwise Qt rewrites the size hints on every move, the window manager answers each move
 // with a round of events, and Qt asks the server again for the frame's extents, a dozen
 // wake-ups a frame for both processes. Qt learns the final place once the glide settles.
-class X11PetWindow : public QObject, public PetWindow {
+// The pointer moving onto and off the panel goes to Qt's window from here, as Qt would pass it
+// on: Qt's own handling also asks the server about every scrolling device on each such
+// crossing (a round trip each), and a pet chasing or clinging to the pointer crosses under it
+// several times a second.
+class X11PetWindow : public QObject, public PetWindow, public QAbstractNativeEventFilter {
 public:
     // Gives the window, not yet shown, a pet panel's flags and attributes.
     explicit X11PetWindow(QWidget* window, bool unmanaged = false);
@@ -34,6 +39,8 @@ public:
     bool isVisible() const override;
     // An empty input shape (the SHAPE extension); without the extension, one log line.
     bool setClickThrough(bool on) override;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 protected:
     void timerEvent(QTimerEvent* event) override;
