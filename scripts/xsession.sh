@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
-# A throwaway X session for tests and measurements: Xvfb, the openbox window manager and the
-# picom compositor on a free display number. Source it, then call xsession_start and, on
-# exit, xsession_stop. Set XSESSION_COMPOSITOR=0 to leave out picom.
+# A throwaway X session for tests and measurements: Xvfb, the openbox window manager, the
+# picom compositor on a free display number and a session bus of its own. Source it, then
+# call xsession_start and, on exit, xsession_stop. Set XSESSION_COMPOSITOR=0 to leave out
+# picom.
 xsession_pids=()
+xsession_bus_dir=
 
 # The first display number from $1 on that no server holds.
 xsession_free_display() {
@@ -23,6 +25,16 @@ xsession_window_manager() {
   done
 }
 
+# A private session bus, as a desktop session has: without one the app's single copy and its
+# command line have nothing to meet on, and libdbus would try to autolaunch one through X11.
+xsession_bus() {
+  xsession_bus_dir=$(mktemp -d)
+  dbus-daemon --session --fork --print-address=3 --print-pid=4 \
+    3>"$xsession_bus_dir/address" 4>"$xsession_bus_dir/pid"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$xsession_bus_dir/address")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
 xsession_start() {
   local n i
   n=$(xsession_free_display 90)
@@ -34,6 +46,7 @@ xsession_start() {
     xdpyinfo >/dev/null 2>&1 && break
     sleep 0.05
   done
+  xsession_bus
   xsession_window_manager
   if [ "${XSESSION_COMPOSITOR:-1}" = 1 ]; then
     picom --backend xrender --no-fading-openclose >/dev/null 2>&1 &
@@ -46,4 +59,9 @@ xsession_stop() {
   for p in "${xsession_pids[@]}"; do kill "$p" 2>/dev/null || true; done
   for p in "${xsession_pids[@]}"; do wait "$p" 2>/dev/null || true; done
   xsession_pids=()
+  if [ -n "$xsession_bus_dir" ]; then
+    [ -s "$xsession_bus_dir/pid" ] && kill "$(cat "$xsession_bus_dir/pid")" 2>/dev/null || true
+    rm -rf "$xsession_bus_dir"
+    xsession_bus_dir=
+  fi
 }
