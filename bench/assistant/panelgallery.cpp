@@ -35,7 +35,7 @@ public:
 class NoDesktop : public LocalActionExecuting {
 public:
     bool openURL(const QUrl&) override { return false; }
-    std::optional<QString> applicationForBundleIdentifier(const QString&) override {
+    std::optional<QString> findApplication(const QString&) override {
         return std::nullopt;
     }
     std::optional<QString> applicationNamed(const QString& name) override { return name; }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/compositionroot.h"
 
-#include "app/appdelegate.h"
+#include "app/appcontroller.h"
 #include "app/petpanel.h"
 #include "assistant/localactionrunner.h"
 #include "backend/backendclient.h"
@@ -53,22 +53,22 @@ LocalActionRunner& CompositionRoot::localActionRunner() {
     return *m_localActionRunner;
 }
 
-std::unique_ptr<PetWindow> CompositionRoot::makePetPanel(AppDelegate& delegate) {
+std::unique_ptr<PetWindow> CompositionRoot::makePetPanel(AppController& controller) {
     auto* panel = new PetPanel;
-    auto* view = new CatView(delegate.state(), m_platform.scheduler, m_platform.random);
-    QPointer<PetState> state(&delegate.state());
-    QPointer<AppDelegate> controller(&delegate);
+    auto* view = new CatView(controller.state(), m_platform.scheduler, m_platform.random);
+    QPointer<PetState> state(&controller.state());
+    QPointer<AppController> alive(&controller);
     view->onPat = [state] {
         if (state)
             state->pat();
     };
-    view->onDragChanged = [controller](QSizeF translation) {
-        if (controller)
-            controller->dragPet(translation);
+    view->onDragChanged = [alive](QSizeF translation) {
+        if (alive)
+            alive->dragPet(translation);
     };
-    view->onDragEnded = [controller] {
-        if (controller)
-            controller->endDragPet();
+    view->onDragEnded = [alive] {
+        if (alive)
+            alive->endDragPet();
     };
     view->stillImage = [this](const QString& characterId, Mood mood) {
         return m_sprites.image(characterId, Moods::rawValue(mood)).value_or(QImage());
@@ -80,9 +80,9 @@ std::unique_ptr<PetWindow> CompositionRoot::makePetPanel(AppDelegate& delegate) 
     };
     view->compositorRunning = &X11Compositor::isRunning;
     panel->setContentView(view);
-    panel->onRightClick = [controller](QMouseEvent* event) {
-        if (controller)
-            controller->petRightClicked(event->globalPosition().toPoint());
+    panel->onRightClick = [alive](QMouseEvent* event) {
+        if (alive)
+            alive->petRightClicked(event->globalPosition().toPoint());
     };
     auto window = std::make_unique<X11PetWindow>(panel, m_x11.unmanagedPanel());
     m_x11.watchPetSurface(panel);

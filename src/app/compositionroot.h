@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class AppDelegate;
+class AppController;
 class BackendClient;
 class LocalActionRunner;
 class LocalActionExecuting;
@@ -36,8 +36,8 @@ public:
     BackendClient& backendClient();
     LocalActionRunner& localActionRunner();
 
-    // The pet panel with the pet view as its content, wired to the pet state and `delegate`.
-    std::unique_ptr<PetWindow> makePetPanel(AppDelegate& delegate);
+    // The pet panel with the pet view as its content, wired to the pet state and `controller`.
+    std::unique_ptr<PetWindow> makePetPanel(AppController& controller);
     // The add-character window's content, with a generator of its own.
     AddCharacterView* makeAddCharacterView(AddCharacterView::DoneCallback onDone,
                                            AddCharacterView::CloseCallback onClose);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/appdelegate.h"
+#include "app/appcontroller.h"
 #include "app/appoptions.h"
 #include "app/compositionroot.h"
 #include "app/messageboxalerts.h"
@@ -83,28 +83,28 @@ int main(int argc, char** argv) {
                           QVersionNumber::fromString(QCoreApplication::applicationVersion()));
     ProcessLifecycle lifecycle(QCoreApplication::applicationFilePath(),
                                {AppCommand::relaunchOption});
-    const ShellServices shell{autostart, alerts, updater, lifecycle, &StatusItem::trayAvailable};
+    const ShellServices shell{autostart, alerts, updater, lifecycle, &TrayIcon::trayAvailable};
 
-    AppDelegate delegate(
+    AppController controller(
         platform, root.characters(), root.sprites(), root.memoryStore(), root.backendSettings(),
         root.localActionRunner(),
         AppOptions::fromEnvironment(QProcessEnvironment::systemEnvironment()), shell,
-        [&root](AppDelegate& d) { return root.makePetPanel(d); },
+        [&root](AppController& d) { return root.makePetPanel(d); },
         [&root](AddCharacterView::DoneCallback onDone, AddCharacterView::CloseCallback onClose) {
             return root.makeAddCharacterView(std::move(onDone), std::move(onClose));
         });
     // Another copy runs: it gets the command; a plain start shows its pet.
-    if (!delegate.applicationDidFinishLaunching())
+    if (!controller.start())
         return sendToRunningCopy(command);
 
-    QPointer<AppDelegate> controller(&delegate);
-    DBusCommandService commands(QDBusConnection::sessionBus(), [controller](const AppCommand& c) {
-        if (controller)
-            controller->perform(c);
+    QPointer<AppController> alive(&controller);
+    DBusCommandService commands(QDBusConnection::sessionBus(), [alive](const AppCommand& c) {
+        if (alive)
+            alive->perform(c);
     });
     commands.registerOnBus();
     if (command.verb != AppCommand::Verb::none)
-        delegate.perform(command);
+        controller.perform(command);
     QApplication::exec();
     return 0;
 }

@@ -15,6 +15,6 @@ struct ShellServices {
     Alerts& alerts;
     UpdateChecker& updater;
     Lifecycle& lifecycle;
-    // Whether the desktop has a tray to show the status item in.
+    // Whether the desktop has a tray to show the tray icon in.
     std::function<bool()> trayAvailable;
 };

@@ -145,7 +145,7 @@ LocalActionRunner::Failure LocalActionRunner::openApp(const NibbetCommandEnvelop
     const std::optional<QString> text = stringArgument(command, QLatin1String("bundle_id_or_name"));
     if (!text)
         return LocalActionError::invalidArgument(QStringLiteral("bundle_id_or_name"));
-    std::optional<QString> location = m_executor.applicationForBundleIdentifier(*text);
+    std::optional<QString> location = m_executor.findApplication(*text);
     if (!location)
         location = applicationURL(*text);
     if (!location)

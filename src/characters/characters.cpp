@@ -66,7 +66,7 @@ QStringList Characters::codexPetsRoots() {
     return roots;
 }
 
-std::optional<QString> Characters::bundleDir(const QString& id) {
+std::optional<QString> Characters::builtInDir(const QString& id) {
     const QString resources = StandardFolders::resourcesDir();
     if (!QFileInfo(resources).isDir())
         return std::nullopt;
@@ -83,9 +83,9 @@ std::optional<QString> Characters::resolveDir(const QString& id) {
     const QString user = userDir(id);
     if (QFileInfo::exists(user + QLatin1Char('/') + neutralFile))
         return user;
-    const auto bundle = bundleDir(id);
-    if (bundle && QFileInfo::exists(*bundle + QLatin1Char('/') + neutralFile))
-        return bundle;
+    const auto builtIn = builtInDir(id);
+    if (builtIn && QFileInfo::exists(*builtIn + QLatin1Char('/') + neutralFile))
+        return builtIn;
     return std::nullopt;
 }
 

@@ -48,7 +48,7 @@ Q_SIGNALS:
     void quibCharacterChanged();
 
 private:
-    static std::optional<QString> bundleDir(const QString& id);
+    static std::optional<QString> builtInDir(const QString& id);
     static std::optional<QString> resolveDir(const QString& id);
     static std::optional<CodexPetManifest> acceptedManifest(const QString& folder);
     void scanCharacters(const QString& folder, QStringList& ids) const;

@@ -38,7 +38,7 @@ MemorySectionView::MemorySectionView(ScreenPerception& perception, MemoryStore& 
     connect(&m_perception, &ScreenPerception::userExclusionsChanged, this,
             &MemorySectionView::updateExclusions);
     connect(&m_memory, &MemoryStore::entriesChanged, this, &MemorySectionView::updateMemories);
-    connect(&m_workspace, &Workspace::didActivateApplication, this,
+    connect(&m_workspace, &Workspace::activeApplicationChanged, this,
             &MemorySectionView::updateFrontApplication);
     updatePerception();
     updateMemories();
@@ -241,7 +241,7 @@ void MemorySectionView::updateExclusions() {
 }
 
 void MemorySectionView::updateFrontApplication() {
-    const auto front = m_workspace.frontmostApplication();
+    const auto front = m_workspace.activeApplication();
     m_frontName = front && front->name && !front->name->isEmpty() ? front->name : std::nullopt;
     m_excludeFront->setVisible(m_frontName.has_value());
     if (m_frontName)

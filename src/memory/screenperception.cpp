@@ -28,7 +28,7 @@ constexpr int digestLines = 30;
 
 // The first six are the desktop's well-known ones; then the Linux password managers, key
 // rings and wallets by their desktop-entry ids (native and Flatpak).
-const QStringList ScreenPerception::excludedBundlePrefixes = {
+const QStringList ScreenPerception::excludedAppIdPrefixes = {
     QStringLiteral("com.1password"),
     QStringLiteral("com.agilebits"),
     QStringLiteral("com.bitwarden"),
@@ -132,7 +132,7 @@ QCoro::Task<> ScreenPerception::tick() {
     }
     setNeedsPermission(false);
 
-    const std::optional<RunningApplication> front = m_workspace.frontmostApplication();
+    const std::optional<RunningApplication> front = m_workspace.activeApplication();
     const QString name = front && front->name && !front->name->isEmpty()
                              ? *front->name
                              : QStringLiteral("your screen");
@@ -210,13 +210,13 @@ void ScreenPerception::handle(const ObsBody& body, const QString& app) {
 }
 
 bool ScreenPerception::isExcluded(const std::optional<RunningApplication>& app) const {
-    const QString id = app ? app->bundleId.value_or(QString()).toLower() : QString();
+    const QString id = app ? app->appId.value_or(QString()).toLower() : QString();
     const QString name = app ? app->name.value_or(QString()).toLower() : QString();
     const auto startsId = [&id](const QString& prefix) { return id.startsWith(prefix); };
     const auto inName = [&name](const QString& needle) {
         return !needle.isEmpty() && name.contains(needle);
     };
-    return std::any_of(excludedBundlePrefixes.cbegin(), excludedBundlePrefixes.cend(), startsId) ||
+    return std::any_of(excludedAppIdPrefixes.cbegin(), excludedAppIdPrefixes.cend(), startsId) ||
            std::any_of(excludedNameNeedles.cbegin(), excludedNameNeedles.cend(), inName) ||
            std::any_of(m_userExclusions.cbegin(), m_userExclusions.cend(), inName);
 }

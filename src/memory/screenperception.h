@@ -54,7 +54,7 @@ public:
     static constexpr double jpegQuality = 0.5;
     // Lower-case prefixes of application ids and fragments of application names that are
     // never captured: password managers, keychains and wallets, banking.
-    static const QStringList excludedBundlePrefixes;
+    static const QStringList excludedAppIdPrefixes;
     static const QStringList excludedNameNeedles;
 
     // Starts looking when the stored switch is on.

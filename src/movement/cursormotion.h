@@ -12,7 +12,7 @@
 // The motions of the cursor modes: where each mode pulls the pet for a pointer position.
 namespace CursorMotion {
 
-// The fixed tuning of the reactions, in points and seconds.
+// The fixed tuning of the reactions, in logical pixels and seconds.
 struct Config {
     double radius = 200;      // attract: the pointer is noticed up to here from the centre
     double attractGap = 55;   // attract: stop this far short, and no reaction closer
@@ -20,7 +20,7 @@ struct Config {
     double chipkooGap = 28;   // chipkoo: the centre stays this far short of the pointer
     double stiffness = 9;     // spring gain per second
     double damping = 0.86;    // velocity factor per step
-    double maxSpeed = 1400;   // points per second
+    double maxSpeed = 1400;   // logical pixels per second
     double restEpsilon = 0.5; // distance and per-step velocity counted as rest
 };
 

@@ -116,13 +116,13 @@ QRectF CursorReactor::bounds() const {
     // Clinging follows the pointer onto whatever screen it is on.
     if (m_mode == CursorMode::chipkoo && m_cursor) {
         for (const ScreenInfo& screen : m_screens.screens())
-            if (ScreenGeometry::mouseInRect(*m_cursor, screen.frame))
-                return screen.visibleFrame;
+            if (ScreenGeometry::mouseInRect(*m_cursor, screen.geometry))
+                return screen.availableGeometry;
     }
     if (const auto screen = ScreenGeometry::screenOf(m_panel.frame(), m_screens))
-        return screen->visibleFrame;
-    if (const auto main = m_screens.mainScreen())
-        return main->visibleFrame;
+        return screen->availableGeometry;
+    if (const auto main = m_screens.primaryScreen())
+        return main->availableGeometry;
     return QRectF(0, 0, 0, 0);
 }
 
@@ -164,7 +164,7 @@ void CursorReactor::step() {
     // round of events.
     const bool moves = std::abs(x - frame.x()) >= 0.5 || std::abs(y - frame.y()) >= 0.5;
     if (moves) {
-        m_panel.setFrameOrigin(QPointF(x, y));
+        m_panel.move(QPointF(x, y));
         if (m_onActiveMove)
             m_onActiveMove();
     }

@@ -100,9 +100,9 @@ void Roamer::tick() {
 
 std::optional<QRectF> Roamer::vf() const {
     if (const auto screen = ScreenGeometry::screenOf(m_panel.frame(), m_screens))
-        return screen->visibleFrame;
-    if (const auto main = m_screens.mainScreen())
-        return main->visibleFrame;
+        return screen->availableGeometry;
+    if (const auto main = m_screens.primaryScreen())
+        return main->availableGeometry;
     return std::nullopt;
 }
 
@@ -195,7 +195,7 @@ void Roamer::offScreenPeek() {
     const QRectF frame = m_panel.frame();
     const double width = frame.width();
     const bool right = rect->center().x() < frame.x();
-    // 22 points of the panel stay on the screen.
+    // 22 logical pixels of the panel stay on the screen.
     const QPointF target(right ? rect->right() - 22 : rect->left() - width + 22, frame.y());
     const QRectF home = *rect;
     glide(target, glideLength(frame.topLeft(), target), right ? 0.7 : -0.7,
@@ -213,7 +213,7 @@ void Roamer::returnFromPeek(bool right, double width, const QRectF& home) {
     // ends mostly on that one. If its screen went meanwhile, onto the screen it is on now.
     const auto screens = m_screens.screens();
     const bool homeKept = std::any_of(screens.begin(), screens.end(),
-                                      [&](const ScreenInfo& s) { return s.visibleFrame == home; });
+                                      [&](const ScreenInfo& s) { return s.availableGeometry == home; });
     const auto back = homeKept ? std::optional(home) : vf();
     if (!back)
         return;
@@ -244,7 +244,7 @@ void Roamer::glideStep() {
         p = 1;
     // Quadratic ease-in-out; exactly 1 at the end.
     const double e = p < 0.5 ? 2 * p * p : 1 - (2 - 2 * p) * (2 - 2 * p) / 2;
-    m_panel.setFrameOrigin(p >= 1 ? m_glideTarget
+    m_panel.move(p >= 1 ? m_glideTarget
                                   : m_glideStart + (m_glideTarget - m_glideStart) * e);
     if (p < 1)
         return;
@@ -284,6 +284,6 @@ void Roamer::rescueIfStranded() {
     const QRectF frame = m_panel.frame();
     if (centerOnScreen(frame))
         return;
-    m_panel.setFrameOrigin(nearestTo(corners(frame.size(), *rect, inset), frame.topLeft()));
+    m_panel.move(nearestTo(corners(frame.size(), *rect, inset), frame.topLeft()));
     saveOrigin();
 }

@@ -15,7 +15,7 @@ std::optional<ScreenInfo> ScreenGeometry::screenOf(const QRectF& frame, const Sc
     std::optional<ScreenInfo> best;
     double bestArea = 0;
     for (const ScreenInfo& screen : screens.screens()) {
-        const QRectF overlap = frame.intersected(screen.frame);
+        const QRectF overlap = frame.intersected(screen.geometry);
         const double area = overlap.width() * overlap.height();
         if (area > bestArea) {
             best = screen;
@@ -28,7 +28,7 @@ std::optional<ScreenInfo> ScreenGeometry::screenOf(const QRectF& frame, const Sc
 bool ScreenGeometry::centerOnScreen(const QRectF& frame, const Screens& screens) {
     const QPointF centre = frame.center();
     for (const ScreenInfo& screen : screens.screens())
-        if (pointInRect(centre, screen.visibleFrame))
+        if (pointInRect(centre, screen.availableGeometry))
             return true;
     return false;
 }

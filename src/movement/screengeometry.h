@@ -18,6 +18,6 @@ bool pointInRect(QPointF point, const QRectF& rect);
 bool mouseInRect(QPointF point, const QRectF& rect);
 // The screen showing most of `frame`; none when the frame touches no screen.
 std::optional<ScreenInfo> screenOf(const QRectF& frame, const Screens& screens);
-// Whether the frame's centre lies inside some screen's visible frame.
+// Whether the frame's centre lies inside some screen's available area.
 bool centerOnScreen(const QRectF& frame, const Screens& screens);
 } // namespace ScreenGeometry

@@ -40,8 +40,8 @@ const QStringList& BrowserMood::supportedBrowsers() {
     return ids;
 }
 
-bool BrowserMood::isSupported(const QString& bundleId) {
-    return supportedBrowsers().contains(bundleId);
+bool BrowserMood::isSupported(const QString& appId) {
+    return supportedBrowsers().contains(appId);
 }
 
 Mood BrowserMood::mood(const QString& forHost) {
@@ -62,8 +62,8 @@ std::optional<QString> BrowserMood::host(const QString& from) {
     return h;
 }
 
-QCoro::Task<std::optional<QString>> BrowserMood::run(BrowserTabs& tabs, QString bundleId) {
-    auto address = co_await tabs.frontTabAddress(bundleId);
+QCoro::Task<std::optional<QString>> BrowserMood::run(BrowserTabs& tabs, QString appId) {
+    auto address = co_await tabs.frontTabAddress(appId);
     if (!address || address->isEmpty())
         co_return std::nullopt;
     co_return address;

@@ -10,7 +10,7 @@
 class QPainter;
 class RandomSource;
 
-// The hearts that float up from a pat: four per pat, each rising 30 points and fading out
+// The hearts that float up from a pat: four per pat, each rising 30 logical pixels and fading out
 // over one second. A newer pat replaces them; clearing is tied to the pat that made them.
 class Hearts {
 public:

@@ -13,7 +13,7 @@ class BrowserTabs;
 class IdleClock;
 class Scheduler;
 
-// Samples the frontmost application, the idle time and the browser host, reusing a looked-up
+// Samples the active application, the idle time and the browser host, reusing a looked-up
 // host for 18 seconds. A browser lookup may take a while (it reads the browser's files off the
 // main thread): the sample then completes later, and the caller awaits it.
 class LocalContextService {
@@ -22,14 +22,14 @@ public:
 
     QCoro::Task<LocalContextSnapshot> context(std::optional<RunningApplication> app,
                                               bool forceBrowserRefresh);
-    QCoro::Task<std::optional<QString>> browserHost(std::optional<QString> forBundleId,
+    QCoro::Task<std::optional<QString>> browserHost(std::optional<QString> forAppId,
                                                     bool forceRefresh);
 
     const double browserHostTTL = 18.0;
 
 private:
     struct CachedHost {
-        QString bundleId;
+        QString appId;
         std::optional<QString> host;
         double at = 0;
     };

@@ -9,7 +9,7 @@
 
 // One sample of what the user is doing.
 struct LocalContextSnapshot {
-    std::optional<QString> bundleId;
+    std::optional<QString> appId;
     std::optional<QString> appName;
     Mood mood = Mood::neutral;
     double idleSeconds = 0;

@@ -171,8 +171,8 @@ QString Moods::randomCaption(Mood mood, RandomSource& random) {
     return pool.at(random.below(static_cast<int>(pool.size())));
 }
 
-Mood Moods::from(const std::optional<QString>& bundleId, const std::optional<QString>& appName) {
-    const QString id = bundleId.value_or(QString()).toLower();
+Mood Moods::from(const std::optional<QString>& appId, const std::optional<QString>& appName) {
+    const QString id = appId.value_or(QString()).toLower();
     const QString name = appName.value_or(QString()).toLower();
     for (const auto& [mood, keywords] : appRules)
         for (const QString& k : keywords)

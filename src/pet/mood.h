@@ -38,5 +38,5 @@ QStringList captions(Mood mood);
 // A caption drawn uniformly from the mood's pool (its label if the pool were empty).
 QString randomCaption(Mood mood, RandomSource& random);
 // The application rule: the first keyword list that matches the lower-cased id or name.
-Mood from(const std::optional<QString>& bundleId, const std::optional<QString>& appName);
+Mood from(const std::optional<QString>& appId, const std::optional<QString>& appName);
 } // namespace Moods

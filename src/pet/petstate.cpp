@@ -50,17 +50,17 @@ void PetState::start() {
 }
 
 QCoro::Task<> PetState::startSampling() {
-    const auto front = m_workspace.frontmostApplication();
+    const auto front = m_workspace.activeApplication();
     const QPointer<PetState> self(this);
     const LocalContextSnapshot snapshot = co_await m_localContext.context(front, true);
     if (!self)
         co_return;
-    m_frontBundleId = snapshot.bundleId;
+    m_frontAppId = snapshot.appId;
     m_frontMood = snapshot.mood;
     setMood(snapshot.mood);
     restartMoodClip();
     scheduleBlink();
-    connect(&m_workspace, &Workspace::didActivateApplication, this, &PetState::appActivated);
+    connect(&m_workspace, &Workspace::activeApplicationChanged, this, &PetState::appActivated);
     m_tickTimer = m_scheduler.every(
         tickInterval,
         [this] {
@@ -75,10 +75,10 @@ QCoro::Task<bool> PetState::evaluate(bool announce) {
     const quint64 sample = ++m_sample;
     const double idle = m_idle.secondsSinceLastInput();
     Mood candidate = m_frontMood;
-    if (m_frontBundleId && BrowserMood::isSupported(*m_frontBundleId)) {
+    if (m_frontAppId && BrowserMood::isSupported(*m_frontAppId)) {
         const QPointer<PetState> self(this);
         m_sampling = true;
-        const auto host = co_await m_localContext.browserHost(m_frontBundleId, announce);
+        const auto host = co_await m_localContext.browserHost(m_frontAppId, announce);
         if (!self || sample != m_sample)
             co_return false;
         m_sampling = false;
@@ -114,7 +114,7 @@ QCoro::Task<> PetState::appActivated(RunningApplication app) {
     if (!self || sample != m_sample)
         co_return;
     m_sampling = false;
-    m_frontBundleId = snapshot.bundleId;
+    m_frontAppId = snapshot.appId;
     m_frontMood = snapshot.mood;
     if (!co_await evaluate(true) || !self)
         co_return;

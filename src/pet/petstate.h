@@ -123,7 +123,7 @@ private:
     Timer m_bubbleTimer;
     Timer m_blinkTimer;
     Mood m_frontMood = Mood::neutral;
-    std::optional<QString> m_frontBundleId;
+    std::optional<QString> m_frontAppId;
     LocalContextService m_localContext;
     // Browser lookups complete later: each sample takes a number, and only the newest one may
     // decide. Ticks wait while it is still asking.

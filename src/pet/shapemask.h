@@ -14,7 +14,7 @@
 class ShapeMask {
 public:
     // The shape of `picture` (device pixels, drawn at its device pixel ratio) over a view of
-    // `size` points; none when it equals the last one.
+    // `size` logical pixels; none when it equals the last one.
     std::optional<QRegion> update(const QImage& picture, QSize size);
     // Forgets the last shape, so the next update gives one whatever it is.
     void reset() { m_bits.clear(); }

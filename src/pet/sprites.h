@@ -31,7 +31,7 @@ public:
     // Forgets the character's images and folder (and every package clip for a package id).
     void clear(const QString& characterId);
 
-    // Folder images are drawn at most 60 points high; decoded no larger than this.
+    // Folder images are drawn at most 60 logical pixels high; decoded no larger than this.
     static constexpr int maxDecodedSide = 128;
 
 private:

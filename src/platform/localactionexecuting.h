@@ -13,7 +13,7 @@ public:
     // Hands `url` to the application registered for its scheme; false when none took it.
     virtual bool openURL(const QUrl& url) = 0;
     // Where the installed application with this id is, or none.
-    virtual std::optional<QString> applicationForBundleIdentifier(const QString& bundleId) = 0;
+    virtual std::optional<QString> findApplication(const QString& appId) = 0;
     // Where the application called `name` (already trimmed) is, or none.
     virtual std::optional<QString> applicationNamed(const QString& name) = 0;
     // Launches or activates the application at `location`; the outcome is not checked.

@@ -6,5 +6,5 @@
 // Where the desktop cannot name its front application: none is ever known or announced.
 class NoWorkspace : public Workspace {
 public:
-    std::optional<RunningApplication> frontmostApplication() override { return std::nullopt; }
+    std::optional<RunningApplication> activeApplication() override { return std::nullopt; }
 };

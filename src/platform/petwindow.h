@@ -7,16 +7,16 @@
 // model's global space (y up, origin bottom-left).
 class PetWindow {
 public:
-    // The panel's size in points, the pet view's too: room for the pet and its bubble.
+    // The panel's size in logical pixels, the pet view's too: room for the pet and its bubble.
     static constexpr int width = 130;
     static constexpr int height = 92;
 
     virtual ~PetWindow() = default;
     virtual QRectF frame() const = 0;
-    virtual void setFrameOrigin(QPointF origin) = 0;
+    virtual void move(QPointF origin) = 0;
     // Shows the window in front without activating the application.
-    virtual void orderFrontRegardless() = 0;
-    virtual void orderOut() = 0;
+    virtual void show() = 0;
+    virtual void hide() = 0;
     virtual bool isVisible() const = 0;
     // Lets pointer presses through to whatever lies beneath the window (it takes no pointer
     // input at all). False when the desktop cannot do it; the window then stays as it was.

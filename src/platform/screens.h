@@ -8,12 +8,12 @@
 
 #include <optional>
 
-// One monitor, in the global space of the model: points, y growing upward, origin at the
-// bottom-left of the primary screen. The visible frame leaves out panels and docks.
+// One monitor, in the global space of the model: logical pixels, y growing upward, origin at the
+// bottom-left of the primary screen. The available geometry leaves out panels and docks.
 struct ScreenInfo {
     QString name;
-    QRectF frame;
-    QRectF visibleFrame;
+    QRectF geometry;
+    QRectF availableGeometry;
     friend bool operator==(const ScreenInfo&, const ScreenInfo&) = default;
 };
 
@@ -23,9 +23,9 @@ public:
     using QObject::QObject;
     virtual QList<ScreenInfo> screens() const = 0;
     // The primary screen; none when no screen is attached.
-    virtual std::optional<ScreenInfo> mainScreen() const = 0;
+    virtual std::optional<ScreenInfo> primaryScreen() const = 0;
 
 Q_SIGNALS:
-    // Screens were added, removed, moved or resized, or their visible frames changed.
-    void screenParametersChanged();
+    // Screens were added, removed, moved or resized, or their available geometries changed.
+    void screensChanged();
 };

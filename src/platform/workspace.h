@@ -10,20 +10,20 @@
 // when known, else the window's WM_CLASS instance; the name is the entry's Name, else the
 // WM_CLASS class.
 struct RunningApplication {
-    std::optional<QString> bundleId;
+    std::optional<QString> appId;
     std::optional<QString> name;
     qint64 pid = 0;
     friend bool operator==(const RunningApplication&, const RunningApplication&) = default;
 };
 
-// The frontmost application and its activation notifications.
+// The active application and its activation notifications.
 class Workspace : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    virtual std::optional<RunningApplication> frontmostApplication() = 0;
+    virtual std::optional<RunningApplication> activeApplication() = 0;
 
 Q_SIGNALS:
     // Another application came to the front.
-    void didActivateApplication(const RunningApplication& app);
+    void activeApplicationChanged(const RunningApplication& app);
 };

@@ -23,8 +23,8 @@ private Q_SLOTS:
         QFETCH(bool, asked);
         Fixture f;
         f.options.openAddCharacter = asked;
-        AppDelegate& d = f.make();
-        QVERIFY(d.applicationDidFinishLaunching());
+        AppController& d = f.make();
+        QVERIFY(d.start());
         f.fake.scheduler.advance(0.9);
         QVERIFY(!d.addCharWindow());
         f.fake.scheduler.advance(0.2);
@@ -37,8 +37,8 @@ private Q_SLOTS:
 
     void oneWindowAtATime() {
         Fixture f;
-        AppDelegate& d = f.make();
-        d.applicationDidFinishLaunching();
+        AppController& d = f.make();
+        d.start();
         d.showAddCharacter();
         AddCharacterView* first = d.addCharWindow();
         d.showAddCharacter();
@@ -48,8 +48,8 @@ private Q_SLOTS:
 
     void doneWearsTheNewCharacterAndClosesTheWindow() {
         Fixture f;
-        AppDelegate& d = f.make();
-        d.applicationDidFinishLaunching();
+        AppController& d = f.make();
+        d.start();
         d.showAddCharacter();
         QPointer<AddCharacterView> window = d.addCharWindow();
         f.addCharacterDones.at(0)(QStringLiteral("mom"));
@@ -60,8 +60,8 @@ private Q_SLOTS:
 
     void aRunEndingAfterCancelLeavesANewerWindowOpen() {
         Fixture f;
-        AppDelegate& d = f.make();
-        d.applicationDidFinishLaunching();
+        AppController& d = f.make();
+        d.start();
         d.showAddCharacter();
         f.addCharacterCloses.at(0)();
         QVERIFY(!d.addCharWindow());

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/menuitems.h"
 #include "app/petcontrolmenu.h"
-#include "app/statusmenu.h"
+#include "app/traymenu.h"
 
 #include <QMenu>
 #include <QTest>
@@ -22,7 +22,7 @@ private:
     }
 
 private Q_SLOTS:
-    void statusMenu_data() {
+    void trayMenu_data() {
         QTest::addColumn<bool>("perception");
         QTest::addColumn<bool>("hidden");
         QTest::addColumn<bool>("login");
@@ -37,27 +37,27 @@ private Q_SLOTS:
                "Clicks Through | — | "
                "Check for Updates… | Reset Quib… (start over) | Quit Tamsel";
     }
-    void statusMenu() {
+    void trayMenu() {
         QFETCH(bool, perception);
         QFETCH(bool, hidden);
         QFETCH(bool, login);
         QFETCH(QString, expected);
         QMenu menu;
-        StatusMenu::fill(menu, {perception, hidden, login, false}, {});
+        TrayMenu::fill(menu, {perception, hidden, login, false}, {});
         QCOMPARE(MenuItems::describe(menu), expected);
         QCOMPARE(item(menu, QStringLiteral("Quit Tamsel"))->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::Key_Q));
     }
 
-    void statusMenuItemsRunTheirCommands() {
+    void trayMenuItemsRunTheirCommands() {
         QStringList ran;
         const auto log = [&ran](const char* name) {
             return [&ran, name] { ran << QString::fromLatin1(name); };
         };
-        StatusMenu::Actions actions{log("nibbet"),  log("hi"),      log("hide"),  log("login"),
+        TrayMenu::Actions actions{log("nibbet"),  log("hi"),      log("hide"),  log("login"),
                                     log("through"), log("updates"), log("reset"), log("quit")};
         QMenu menu;
-        StatusMenu::fill(menu, {false, true, false, false}, actions);
+        TrayMenu::fill(menu, {false, true, false, false}, actions);
         for (QAction* a : menu.actions())
             if (!a->isSeparator())
                 a->trigger();

@@ -13,8 +13,8 @@ class TestNibbetWindow : public QObject {
 private Q_SLOTS:
     void opensOnceAndAFreshOneForARequest() {
         FakeApp f;
-        QVERIFY(f.make().applicationDidFinishLaunching());
-        AppDelegate& app = *f.delegate;
+        QVERIFY(f.make().start());
+        AppController& app = *f.controller;
         app.showNibbetPanel();
         const QPointer<NibbetPanelView> first = app.nibbetWindow();
         QVERIFY(first && first->isVisible());
@@ -49,14 +49,14 @@ private Q_SLOTS:
         FakeApp f;
         f.backend = BackendSettings(server.baseUrl(), QStringLiteral("key"), QStringLiteral("s"));
         f.fake.settings.setValue(QStringLiteral("quib.perception.enabled"), true);
-        QVERIFY(f.make().applicationDidFinishLaunching());
-        QVERIFY(!f.delegate->nibbetWindow());
-        QSignalSpy done(&f.delegate->perception(), &ScreenPerception::inFlightChanged);
+        QVERIFY(f.make().start());
+        QVERIFY(!f.controller->nibbetWindow());
+        QSignalSpy done(&f.controller->perception(), &ScreenPerception::inFlightChanged);
         f.fake.scheduler.advance(12);
         QVERIFY(done.wait(5000));
-        QTRY_VERIFY(f.delegate->nibbetWindow());
-        QCOMPARE(f.delegate->state().bubble(), QStringLiteral("Want the docs?"));
-        QTRY_VERIFY(f.delegate->nibbetWindow()->askSection()->transcript().contains(
+        QTRY_VERIFY(f.controller->nibbetWindow());
+        QCOMPARE(f.controller->state().bubble(), QStringLiteral("Want the docs?"));
+        QTRY_VERIFY(f.controller->nibbetWindow()->askSection()->transcript().contains(
             "You: open https://doc.qt.io"));
     }
 };

@@ -81,7 +81,7 @@ private Q_SLOTS:
         QFETCH(QString, byId);
         QFETCH(QString, byName);
         WorkspaceActionExecutor executor;
-        const auto id = executor.applicationForBundleIdentifier(request);
+        const auto id = executor.findApplication(request);
         const auto name = executor.applicationNamed(request);
         QCOMPARE(id ? id->section(QLatin1Char('/'), -1) : QString(), byId);
         QCOMPARE(name ? name->section(QLatin1Char('/'), -1) : QString(), byName);

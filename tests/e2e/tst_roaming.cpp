@@ -36,7 +36,7 @@ private Q_SLOTS:
         QVERIFY2(saved.hasMatch(), qPrintable(app.lines().join(QLatin1Char('\n'))));
         const QPointF origin = PointString::toPoint(saved.captured(1));
 
-        // Inside the visible frame, in the y-up space of the primary screen.
+        // Inside the available area, in the y-up space of the primary screen.
         const QScreen* primary = QGuiApplication::primaryScreen();
         const QRect available = primary->availableGeometry();
         const double bottom = primary->geometry().bottom() + 1;

@@ -71,14 +71,14 @@ private Q_SLOTS:
         QVERIFY(app);
         QTRY_COMPARE(petWindowPosition(), std::optional(QPoint(2500, 600)));
 
-        // Trips stay within the visible frame of the pet's own screen (no panels here).
+        // Trips stay within the available area of the pet's own screen (no panels here).
         const QRegularExpression savedLine(QStringLiteral("^PetPanel.origin = (\\{.*\\})$"));
         const auto trip =
             app->waitForLine(QRegularExpression(QStringLiteral("^Roamer.trip = (\\w+)$")), 30000);
         QVERIFY2(trip.hasMatch(), qPrintable(app->lines().join(QLatin1Char('\n'))));
         if (trip.captured(1) == QStringLiteral("offScreenPeek")) {
             // Its left edge borders the primary: the peek ends mostly over there, with 22
-            // points on its own screen, and comes back from there.
+            // logical pixels on its own screen, and comes back from there.
             const auto peek = app->waitForLine(savedLine, 15000);
             QVERIFY2(peek.hasMatch(), qPrintable(app->lines().join(QLatin1Char('\n'))));
             QCOMPARE(PointString::toPoint(peek.captured(1)).x(), 1920.0 - 130 + 22);

@@ -14,7 +14,7 @@ struct App : FakeApp {
         if (storedMode.isValid())
             fake.settings.setValue(modeKey, storedMode);
         fake.settings.setValue(roamKey, keepRoaming);
-        make().applicationDidFinishLaunching();
+        make().start();
     }
 };
 
@@ -38,27 +38,27 @@ private Q_SLOTS:
         QFETCH(QVariant, stored);
         QFETCH(CursorMode, mode);
         App app(stored);
-        QCOMPARE(app.delegate->state().cursorMode(), mode);
-        QCOMPARE(app.delegate->reactor()->mode(), mode);
+        QCOMPARE(app.controller->state().cursorMode(), mode);
+        QCOMPARE(app.controller->reactor()->mode(), mode);
         QVERIFY(app.fake.pointer.monitoring);
     }
 
     void chosenModeIsStoredAndClingingCalmsTheRoamer() {
         App app;
-        PetState& state = app.delegate->state();
-        QVERIFY(!app.delegate->roamer()->calmMode());
+        PetState& state = app.controller->state();
+        QVERIFY(!app.controller->roamer()->calmMode());
         state.setCursorMode(CursorMode::attract);
         QCOMPARE(app.fake.settings.value(modeKey).toString(), QStringLiteral("attract"));
         state.enterChipkoo();
-        QVERIFY(app.delegate->roamer()->calmMode());
+        QVERIFY(app.controller->roamer()->calmMode());
         QCOMPARE(app.fake.settings.value(modeKey).toString(), QStringLiteral("chipkoo"));
         state.setCursorMode(CursorMode::neutral);
-        QVERIFY(!app.delegate->roamer()->calmMode());
+        QVERIFY(!app.controller->roamer()->calmMode());
     }
 
     void calmUntilRoamingIsSwitchedOn() {
         App app({}, false);
-        QVERIFY(app.delegate->roamer()->calmMode());
+        QVERIFY(app.controller->roamer()->calmMode());
         const QPointF start = app.window->frame().topLeft();
         app.fake.scheduler.advance(300);
         QCOMPARE(app.window->frame().topLeft(), start);
@@ -68,20 +68,20 @@ private Q_SLOTS:
         App app;
         app.fake.pointer.where = QPointF(30, 30);
         app.fake.scheduler.advance(107.5 + 0.3); // the first decision: a corner hop
-        Roamer* roamer = app.delegate->roamer();
+        Roamer* roamer = app.controller->roamer();
         QVERIFY(roamer->gliding());
         // The reactor does not look while the roamer glides.
-        const double lean = app.delegate->state().gazeLean();
+        const double lean = app.controller->state().gazeLean();
         app.fake.pointer.moveTo(app.window->frame().center() + QPointF(-100, 0));
-        QCOMPARE(app.delegate->state().gazeLean(), lean);
+        QCOMPARE(app.controller->state().gazeLean(), lean);
 
-        app.delegate->dragPet(QSizeF());
+        app.controller->dragPet(QSizeF());
         QVERIFY(!roamer->gliding());
         QVERIFY(roamer->dragging());
         const QPointF held = app.window->frame().topLeft();
         app.fake.scheduler.advance(2);
         QCOMPARE(app.window->frame().topLeft(), held);
-        app.delegate->endDragPet();
+        app.controller->endDragPet();
         QVERIFY(!roamer->dragging());
     }
 };

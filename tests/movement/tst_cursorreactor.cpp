@@ -10,7 +10,7 @@
 
 namespace {
 
-const ScreenInfo mainScreen{QStringLiteral("main"), QRectF(0, 0, 1440, 900),
+const ScreenInfo primaryScreen{QStringLiteral("main"), QRectF(0, 0, 1440, 900),
                             QRectF(0, 0, 1440, 875)};
 // A larger second monitor to the right, reaching below the main one.
 const ScreenInfo secondScreen{QStringLiteral("second"), QRectF(1440, -200, 1920, 1080),
@@ -32,7 +32,7 @@ public:
 // centre is at (665, 446).
 struct Pet {
     Pet() {
-        fake.screens.list = {mainScreen, secondScreen};
+        fake.screens.list = {primaryScreen, secondScreen};
         window.rect.moveTopLeft(QPointF(600, 400));
         reactor = std::make_unique<CursorReactor>(
             window, state, [this] { return enabled; }, scheduler, fake.pointer, fake.screens);
@@ -89,8 +89,8 @@ private Q_SLOTS:
         QTest::addColumn<QRectF>("bounds");
         QTest::addColumn<bool>("has");
         QTest::addColumn<QPointF>("targetCentre");
-        const QRectF screen = mainScreen.visibleFrame;
-        // The allowed centres on the main screen: x 65…1375, y 46…829.
+        const QRectF screen = primaryScreen.availableGeometry;
+        // The allowed centres on the primary screen: x 65…1375, y 46…829.
         QTest::newRow("neutral") << CursorMode::neutral << QPointF(665, 446) << QPointF(700, 446)
                                  << screen << false << QPointF();
         QTest::newRow("attract at 200") << CursorMode::attract << QPointF(665, 446)
@@ -208,10 +208,10 @@ private Q_SLOTS:
             pet.fake.pointer.moveTo(point);
             for (int i = 0; i < 300; ++i) {
                 pet.scheduler.advance(1.0 / 60);
-                // Never outside the visible frame of the pointer's screen, even on the
+                // Never outside the available area of the pointer's screen, even on the
                 // first step after the pointer changed screens.
                 const QRectF area =
-                    point.x() < 1440 ? mainScreen.visibleFrame : secondScreen.visibleFrame;
+                    point.x() < 1440 ? primaryScreen.availableGeometry : secondScreen.availableGeometry;
                 QVERIFY2(area.contains(pet.window.rect), qPrintable(QStringLiteral("%1, %2")
                                                                         .arg(pet.window.rect.x())
                                                                         .arg(pet.window.rect.y())));
@@ -227,7 +227,7 @@ private Q_SLOTS:
     void stallIntegratesOneThirtiethOfASecond() {
         Pet pet;
         pet.state.setCursorMode(CursorMode::attract);
-        pet.pointAt(QPointF(150, 0)); // the target is 95 points to the right
+        pet.pointAt(QPointF(150, 0)); // the target is 95 logical pixels to the right
         pet.scheduler.stalled = 0.5;
         pet.scheduler.advance(1.0 / 60);
         const CursorMotion::Config cfg;

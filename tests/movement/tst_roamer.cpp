@@ -18,7 +18,7 @@ const QRectF mainVisible(0, 0, 1440, 875);
 const ScreenInfo secondScreen{QStringLiteral("second"), QRectF(1440, -200, 1920, 1080),
                               QRectF(1440, -200, 1920, 1040)};
 
-// The pet with its roamer on two screens; the main visible frame is 1440 × 875.
+// The pet with its roamer on two screens; the primary available area is 1440 × 875.
 struct Pet {
     explicit Pet(QRectF mainVisibleFrame = mainVisible, bool fast = false)
         : roamer(window, state, fake.scheduler, fake.random, fake.idle, fake.screens, fake.pointer,
@@ -94,7 +94,7 @@ private Q_SLOTS:
         QTest::addColumn<QPointF>("target");
         QTest::addColumn<double>("lean");
         const QList<double> none;
-        // Corners of the main visible frame, 18 points in: TL (18, 765), TR (1292, 765),
+        // Corners of the primary available area, 18 logical pixels in: TL (18, 765), TR (1292, 765),
         // BL (18, 18), BR (1292, 18).
         QTest::newRow("hop away from a pointer at the bottom left")
             << QPointF(600, 400) << QPointF(30, 30) << 0.0 << 0 << 0 << none << mainVisible
@@ -111,7 +111,7 @@ private Q_SLOTS:
         QTest::newRow("doze tie: the earlier corner wins")
             << QPointF(100, 391.5) << QPointF() << 500.0 << 0 << 0 << none << mainVisible
             << QPointF(18, 765) << -0.4;
-        QTest::newRow("doze stays within 30 points of a corner")
+        QTest::newRow("doze stays within 30 logical pixels of a corner")
             << QPointF(30, 30) << QPointF() << 110.0 << 0 << 0 << none << mainVisible
             << QPointF(30, 30) << 0.0;
         QTest::newRow("just under the doze threshold it wanders")
@@ -126,16 +126,16 @@ private Q_SLOTS:
         QTest::newRow("edge cling right")
             << QPointF(600, 400) << QPointF() << 0.0 << 7 << 0 << QList<double>{0.5} << mainVisible
             << QPointF(1300, 400) << 0.5;
-        QTest::newRow("edge cling left near the bottom stops 12 points up")
+        QTest::newRow("edge cling left near the bottom stops 12 logical pixels up")
             << QPointF(600, 20) << QPointF() << 0.0 << 8 << 1 << QList<double>{0} << mainVisible
             << QPointF(10, 12) << -0.5;
-        QTest::newRow("edge cling near the top stops 12 points down")
+        QTest::newRow("edge cling near the top stops 12 logical pixels down")
             << QPointF(600, 760) << QPointF() << 0.0 << 8 << 1 << QList<double>{1} << mainVisible
             << QPointF(10, 771) << -0.5;
-        QTest::newRow("peek at the right edge leaves 22 points on screen")
+        QTest::newRow("peek at the right edge leaves 22 logical pixels on screen")
             << QPointF(1000, 400) << QPointF() << 0.0 << 9 << 0 << none << QRectF(0, 0, 1440, 875)
             << QPointF(1418, 400) << 0.7;
-        QTest::newRow("peek at the left edge leaves 22 points on screen")
+        QTest::newRow("peek at the left edge leaves 22 logical pixels on screen")
             << QPointF(100, 400) << QPointF() << 0.0 << 9 << 0 << none << mainVisible
             << QPointF(-108, 400) << -0.7;
     }
@@ -165,7 +165,7 @@ private Q_SLOTS:
         pet.window.rect.moveTopLeft(QPointF(2000, 300));
         pet.fake.pointer.where = QPointF(1500, -150);
         pet.decide(0);
-        // Farthest corner of the second screen's visible frame from the pointer: top right.
+        // Farthest corner of the second screen's available area from the pointer: top right.
         QCOMPARE(pet.origin(), QPointF(3360 - 130 - 18, 840 - 92 - 18));
         pet.decide(4, {}, {0, 0});
         QCOMPARE(pet.origin(), QPointF(1470, -170));
@@ -176,9 +176,9 @@ private Q_SLOTS:
         QTest::addColumn<QList<double>>("fractions");
         QTest::addColumn<QPointF>("target");
         QTest::addColumn<double>("duration");
-        QTest::newRow("28 points take 0.62 s")
+        QTest::newRow("28 logical pixels take 0.62 s")
             << QPointF(58, 30) << QList<double>{0, 0} << QPointF(30, 30) << 0.62;
-        QTest::newRow("700 points take 1.1 s")
+        QTest::newRow("700 logical pixels take 1.1 s")
             << QPointF(730, 30) << QList<double>{0, 0} << QPointF(30, 30) << 1.1;
         QTest::newRow("long trip is capped at 1.25 s")
             << QPointF(30, 30) << QList<double>{1, 1} << QPointF(1280, 753) << 1.25;
@@ -246,7 +246,7 @@ private Q_SLOTS:
         // On the second screen, whose left edge borders the main one.
         pet.window.rect.moveTopLeft(QPointF(1600, 300));
         pet.decide(9, {}, {0, 0});
-        // The peek ends with 22 points on its own screen and the rest on the main one.
+        // The peek ends with 22 logical pixels on its own screen and the rest on the main one.
         QCOMPARE(pet.origin(), QPointF(1440 - 130 + 22, 300));
         if (unplugged)
             pet.fake.screens.list.removeLast();
@@ -325,9 +325,9 @@ private Q_SLOTS:
     void rescue_data() {
         QTest::addColumn<QPointF>("start");
         QTest::addColumn<QPointF>("end");
-        QTest::newRow("off every screen: main screen's nearest corner")
+        QTest::newRow("off every screen: primary screen's nearest corner")
             << QPointF(5000, 5000) << QPointF(1292, 765);
-        QTest::newRow("centre below the second screen's visible frame")
+        QTest::newRow("centre below the second screen's available area")
             << QPointF(2000, -280) << QPointF(1458, -182);
         QTest::newRow("on screen: stays") << QPointF(600, 400) << QPointF(600, 400);
     }

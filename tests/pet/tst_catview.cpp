@@ -111,7 +111,7 @@ private Q_SLOTS:
             << QList<QPointF>{{6, 0}, {12, 0}} << 0.15 << 0.0 << 0 << 1 << true;
         QList<QPointF> drag;
         for (int i = 1; i <= 10; ++i)
-            drag << QPointF(i * 8, i * 6); // 100 points on the diagonal's legs
+            drag << QPointF(i * 8, i * 6); // 100 logical pixels on the diagonal's legs
         QTest::newRow("100-point drag") << drag << 0.05 << 0.0 << 0 << 1 << true;
     }
     void pressesAreToldApart() {

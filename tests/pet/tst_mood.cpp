@@ -15,13 +15,13 @@ class TestMood : public QObject {
 
 private:
     static std::optional<QString> host(LocalContextService& service,
-                                       const std::optional<QString>& bundleId, bool force) {
-        return QCoro::waitFor(service.browserHost(bundleId, force));
+                                       const std::optional<QString>& appId, bool force) {
+        return QCoro::waitFor(service.browserHost(appId, force));
     }
 
 private Q_SLOTS:
     void applicationRule_data() {
-        QTest::addColumn<QString>("bundleId");
+        QTest::addColumn<QString>("appId");
         QTest::addColumn<QString>("appName");
         QTest::addColumn<Mood>("mood");
         QTest::newRow("vscode id") << "com.microsoft.VSCode"
@@ -63,10 +63,10 @@ private Q_SLOTS:
                                                        << "Files" << Mood::neutral;
     }
     void applicationRule() {
-        QFETCH(QString, bundleId);
+        QFETCH(QString, appId);
         QFETCH(QString, appName);
         QFETCH(Mood, mood);
-        QCOMPARE(Moods::from(bundleId.isEmpty() ? std::nullopt : std::optional(bundleId),
+        QCOMPARE(Moods::from(appId.isEmpty() ? std::nullopt : std::optional(appId),
                              appName.isEmpty() ? std::nullopt : std::optional(appName)),
                  mood);
     }

@@ -7,7 +7,7 @@ namespace {
 
 // A 4 × 3 point picture at `dpr`, transparent but for one device pixel of the given alpha.
 QImage picture(double dpr, QPoint pixel, int alpha) {
-    const auto side = [dpr](int points) { return static_cast<int>(points * dpr); };
+    const auto side = [dpr](int logical) { return static_cast<int>(logical * dpr); };
     QImage image(side(4), side(3), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);

@@ -45,7 +45,7 @@ private Q_SLOTS:
     void reports_data() {
         QTest::addColumn<bool>("fromTrusted");
         QTest::addColumn<QStringList>("window");
-        QTest::addColumn<QString>("frontmost");
+        QTest::addColumn<QString>("active");
         QTest::newRow("the trusted sender sets the front app")
             << true << QStringList{"code", "Code", "main.cpp"} << "code";
         QTest::newRow("a native window: its app id in both fields")
@@ -59,19 +59,19 @@ private Q_SLOTS:
     void reports() {
         QFETCH(bool, fromTrusted);
         QFETCH(QStringList, window);
-        QFETCH(QString, frontmost);
+        QFETCH(QString, active);
         const QString tag = QString::fromUtf8(QTest::currentDataTag());
         QDBusConnection app = connection(QStringLiteral("app ") + tag);
         QDBusConnection trusted = connection(QStringLiteral("trusted ") + tag);
         QDBusConnection stranger = connection(QStringLiteral("stranger ") + tag);
         BusWorkspace workspace(app, trusted.baseService());
-        QSignalSpy activated(&workspace, &Workspace::didActivateApplication);
+        QSignalSpy activated(&workspace, &Workspace::activeApplicationChanged);
 
         QVERIFY(report(fromTrusted ? trusted : stranger, app.baseService(), window));
-        const auto front = workspace.frontmostApplication();
-        QCOMPARE(front ? front->bundleId.value_or(QString()) : QString(), frontmost);
-        QCOMPARE(activated.count(), frontmost.isEmpty() ? 0 : 1);
-        if (!frontmost.isEmpty())
+        const auto front = workspace.activeApplication();
+        QCOMPARE(front ? front->appId.value_or(QString()) : QString(), active);
+        QCOMPARE(activated.count(), active.isEmpty() ? 0 : 1);
+        if (!active.isEmpty())
             QCOMPARE(workspace.frontWindow()->title, window.value(2));
     }
 };

@@ -151,7 +151,7 @@ void TestWindowApplications::identify() {
     WindowApplications entries(
         {root.filePath(QStringLiteral("user")), root.filePath(QStringLiteral("system"))});
     const RunningApplication app = entries.identify(instance, wmClass);
-    QCOMPARE(app.bundleId, std::optional(id));
+    QCOMPARE(app.appId, std::optional(id));
     QCOMPARE(app.name, std::optional(name));
 }
 

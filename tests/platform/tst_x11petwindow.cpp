@@ -84,7 +84,7 @@ private Q_SLOTS:
         QWidget panel;
         panel.setGeometry(400, 400, 130, 92);
         X11PetWindow pet(&panel);
-        pet.orderFrontRegardless();
+        pet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QTRY_COMPARE(serverPosition(panel), QPoint(400, 400));
 
@@ -93,7 +93,7 @@ private Q_SLOTS:
         MoveCounter qtMoves(panel);
         for (int i = 1; i <= 12; ++i) {
             const QPointF origin = upOrigin(QPoint(400 + 10 * i, 400 - 5 * i), 92);
-            pet.setFrameOrigin(origin);
+            pet.move(origin);
             QCOMPARE(pet.frame().topLeft(), origin);
         }
         const QPoint last(520, 340);
@@ -108,8 +108,8 @@ private Q_SLOTS:
         QCOMPARE(pet.frame().topLeft(), upOrigin(last, 92));
 
         // Hidden and shown again, it stays there.
-        pet.orderOut();
-        pet.orderFrontRegardless();
+        pet.hide();
+        pet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QTRY_COMPARE(serverPosition(panel), last);
         QCOMPARE(pet.frame().topLeft(), upOrigin(last, 92));
@@ -123,7 +123,7 @@ private Q_SLOTS:
         inner.setParent(&panel);
         inner.setGeometry(35, 27, 60, 60);
         X11PetWindow pet(&panel);
-        pet.orderFrontRegardless();
+        pet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         CrossingCounter outer(panel);
         CrossingCounter sprite(inner);
@@ -159,7 +159,7 @@ private Q_SLOTS:
         Target panel;
         panel.setGeometry(400, 400, 130, 92);
         X11PetWindow pet(&panel);
-        pet.orderFrontRegardless();
+        pet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         const QPoint centre = panel.geometry().center();
 

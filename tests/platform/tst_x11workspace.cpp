@@ -18,7 +18,7 @@ private Q_SLOTS:
 void TestX11Workspace::reportsTheActiveApplication() {
     auto workspace = X11Workspace::create();
     QVERIFY(workspace);
-    QSignalSpy activated(workspace.get(), &Workspace::didActivateApplication);
+    QSignalSpy activated(workspace.get(), &Workspace::activeApplicationChanged);
 
     const auto editor =
         showX11Window(QStringLiteral("main.cpp - Code"), QByteArray("code\0Code\0", 10));
@@ -29,7 +29,7 @@ void TestX11Workspace::reportsTheActiveApplication() {
     const RunningApplication code{QStringLiteral("code"), QStringLiteral("Code"),
                                   QCoreApplication::applicationPid()};
     QCOMPARE(activated.last().first().value<RunningApplication>(), code);
-    QCOMPARE(workspace->frontmostApplication(), std::optional(code));
+    QCOMPARE(workspace->activeApplication(), std::optional(code));
     const auto front = workspace->frontWindow();
     QVERIFY(front);
     QCOMPARE(front->title, QStringLiteral("main.cpp - Code"));
@@ -45,7 +45,7 @@ void TestX11Workspace::reportsTheActiveApplication() {
     // The window manager may hand a new window the focus as it maps it: start from the
     // second editor window in front, whatever happened on the way.
     QVERIFY(activateX11Window(*second));
-    QTRY_COMPARE(workspace->frontmostApplication(), std::optional(code));
+    QTRY_COMPARE(workspace->activeApplication(), std::optional(code));
     // Its activation may still be on its way as an event.
     QTest::qWait(300);
     activated.clear();
@@ -54,7 +54,7 @@ void TestX11Workspace::reportsTheActiveApplication() {
     QCOMPARE(activated.count(), 0);
     QVERIFY(activateX11Window(*browser));
     QTRY_COMPARE(activated.count(), 1);
-    QCOMPARE(activated.last().first().value<RunningApplication>().bundleId,
+    QCOMPARE(activated.last().first().value<RunningApplication>().appId,
              std::optional<QString>(QStringLiteral("chromium")));
 }
 

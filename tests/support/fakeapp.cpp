@@ -18,14 +18,14 @@ void FakeApp::allowAddCharacter() {
     };
 }
 
-AppDelegate& FakeApp::make() {
-    delegate = std::make_unique<AppDelegate>(
+AppController& FakeApp::make() {
+    controller = std::make_unique<AppController>(
         fake.platform(), characters, sprites, memory, backend, runner, options, shellServices(),
-        [this](AppDelegate&) {
+        [this](AppController&) {
             auto w = std::make_unique<FakePetWindow>();
             window = w.get();
             return w;
         },
         addCharacter, dir.filePath(QStringLiteral("lock")));
-    return *delegate;
+    return *controller;
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/alerts.h"
-#include "app/appdelegate.h"
+#include "app/appcontroller.h"
 #include "app/updatechecker.h"
 #include "assistant/localactionrunner.h"
 #include "backend/backendclient.h"
@@ -63,7 +63,7 @@ struct FakeLifecycle : Lifecycle {
 // the tests' own composition of the app.
 struct FakeApp {
     // Builds the controller (not yet launched).
-    AppDelegate& make();
+    AppController& make();
     ShellServices shellServices();
     // Lets the controller open real add-character windows, recording their callbacks.
     void allowAddCharacter();
@@ -79,7 +79,7 @@ struct FakeApp {
     FakeExecutor executor;
     LocalActionRunner runner{permissions, executor, fake.scheduler};
     FakePetWindow* window = nullptr;
-    AppDelegate::AddCharacterFactory addCharacter; // none unless a test sets one
+    AppController::AddCharacterFactory addCharacter; // none unless a test sets one
     FakeLaunchAtLogin launchAtLogin;
     ScriptedAlerts alerts;
     QNetworkAccessManager network;
@@ -91,5 +91,5 @@ struct FakeApp {
     FakeImageFileChooser chooser;
     QList<AddCharacterView::DoneCallback> addCharacterDones; // the callbacks of each window
     QList<AddCharacterView::CloseCallback> addCharacterCloses;
-    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<AppController> controller;
 };

@@ -26,9 +26,9 @@ public:
         opened.append(url.toString(QUrl::FullyEncoded));
         return opens;
     }
-    std::optional<QString> applicationForBundleIdentifier(const QString& bundleId) override {
-        lookups.append(QStringLiteral("id:") + bundleId);
-        return byId.contains(bundleId) ? std::optional(byId.value(bundleId)) : std::nullopt;
+    std::optional<QString> findApplication(const QString& appId) override {
+        lookups.append(QStringLiteral("id:") + appId);
+        return byId.contains(appId) ? std::optional(byId.value(appId)) : std::nullopt;
     }
     std::optional<QString> applicationNamed(const QString& name) override {
         lookups.append(QStringLiteral("name:") + name);

@@ -21,11 +21,11 @@
 
 class FakeWorkspace : public Workspace {
 public:
-    std::optional<RunningApplication> frontmostApplication() override { return front; }
+    std::optional<RunningApplication> activeApplication() override { return front; }
     // Brings `app` to the front and posts the activation notification.
     void activate(const RunningApplication& app) {
         front = app;
-        Q_EMIT didActivateApplication(app);
+        Q_EMIT activeApplicationChanged(app);
     }
     std::optional<RunningApplication> front;
 };
@@ -39,7 +39,7 @@ public:
 class FakeScreens : public Screens {
 public:
     QList<ScreenInfo> screens() const override { return list; }
-    std::optional<ScreenInfo> mainScreen() const override {
+    std::optional<ScreenInfo> primaryScreen() const override {
         if (list.isEmpty())
             return std::nullopt;
         return list.first();
@@ -47,7 +47,7 @@ public:
     // Replaces the screens (the first is the main one) and posts the change.
     void set(const QList<ScreenInfo>& screens) {
         list = screens;
-        Q_EMIT screenParametersChanged();
+        Q_EMIT screensChanged();
     }
     QList<ScreenInfo> list;
 };
@@ -132,12 +132,12 @@ public:
 class FakePetWindow : public PetWindow {
 public:
     QRectF frame() const override { return rect; }
-    void setFrameOrigin(QPointF origin) override {
+    void move(QPointF origin) override {
         rect.moveTopLeft(origin); // QRectF's "top-left" is its minimum corner: the y-up origin
         ++moves;
     }
-    void orderFrontRegardless() override { visible = true; }
-    void orderOut() override { visible = false; }
+    void show() override { visible = true; }
+    void hide() override { visible = false; }
     bool isVisible() const override { return visible; }
     bool setClickThrough(bool on) override {
         clickThrough = on && canClickThrough;

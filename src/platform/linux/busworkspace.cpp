@@ -48,17 +48,17 @@ BusWorkspace::~BusWorkspace() {
     m_bus.unregisterObject(QString::fromLatin1(path));
 }
 
-std::optional<RunningApplication> BusWorkspace::frontmostApplication() {
+std::optional<RunningApplication> BusWorkspace::activeApplication() {
     if (m_instance.isEmpty() && m_wmClass.isEmpty())
         return std::nullopt;
     return m_entries.identify(m_instance.isEmpty() ? m_wmClass : m_instance, m_wmClass);
 }
 
 std::optional<FrontWindow> BusWorkspace::frontWindow() {
-    const auto app = frontmostApplication();
+    const auto app = activeApplication();
     if (!app)
         return std::nullopt;
-    return FrontWindow{app->bundleId.value_or(QString()), m_title, 0};
+    return FrontWindow{app->appId.value_or(QString()), m_title, 0};
 }
 
 QCoro::Task<> BusWorkspace::askShellExtension() {
@@ -78,10 +78,10 @@ void BusWorkspace::Activated(const QString& instance, const QString& wmClass,
     m_instance = instance;
     m_wmClass = wmClass;
     m_title = title;
-    const auto app = frontmostApplication();
+    const auto app = activeApplication();
     if (app == m_announced)
         return;
     m_announced = app;
     if (app)
-        Q_EMIT didActivateApplication(*app);
+        Q_EMIT activeApplicationChanged(*app);
 }

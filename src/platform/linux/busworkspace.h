@@ -34,7 +34,7 @@ public:
     BusWorkspace(QDBusConnection bus, const QString& senderUniqueName);
     ~BusWorkspace() override;
 
-    std::optional<RunningApplication> frontmostApplication() override;
+    std::optional<RunningApplication> activeApplication() override;
     std::optional<FrontWindow> frontWindow();
 
 public Q_SLOTS:

@@ -12,15 +12,15 @@ QtScreens::QtScreens(QObject* parent)
         watch(s);
     connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* s) {
         watch(s);
-        Q_EMIT screenParametersChanged();
+        Q_EMIT screensChanged();
     });
-    connect(qApp, &QGuiApplication::screenRemoved, this, &Screens::screenParametersChanged);
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &Screens::screenParametersChanged);
+    connect(qApp, &QGuiApplication::screenRemoved, this, &Screens::screensChanged);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &Screens::screensChanged);
 }
 
 void QtScreens::watch(QScreen* screen) {
-    connect(screen, &QScreen::geometryChanged, this, &Screens::screenParametersChanged);
-    connect(screen, &QScreen::availableGeometryChanged, this, &Screens::screenParametersChanged);
+    connect(screen, &QScreen::geometryChanged, this, &Screens::screensChanged);
+    connect(screen, &QScreen::availableGeometryChanged, this, &Screens::screensChanged);
 }
 
 double QtScreens::primaryBottom() {
@@ -44,7 +44,7 @@ QList<ScreenInfo> QtScreens::screens() const {
     return out;
 }
 
-std::optional<ScreenInfo> QtScreens::mainScreen() const {
+std::optional<ScreenInfo> QtScreens::primaryScreen() const {
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary || QGuiApplication::screens().isEmpty())
         return std::nullopt;

@@ -13,7 +13,7 @@ public:
     explicit QtScreens(QObject* parent = nullptr);
 
     QList<ScreenInfo> screens() const override;
-    std::optional<ScreenInfo> mainScreen() const override;
+    std::optional<ScreenInfo> primaryScreen() const override;
 
     // Bottom edge of the primary screen in Qt's coordinates: the flip line of the y-up space.
     static double primaryBottom();

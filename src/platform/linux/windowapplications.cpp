@@ -20,16 +20,16 @@ RunningApplication WindowApplications::identify(const QString& instance, const Q
     reloadIfChanged();
     RunningApplication app;
     if (const Entry* entry = match(instance, wmClass)) {
-        app.bundleId = BrowserIds::normalize(entry->id);
+        app.appId = BrowserIds::normalize(entry->id);
         if (!entry->name.isEmpty())
             app.name = entry->name;
     } else if (auto browser = BrowserIds::browserId(instance)) {
-        app.bundleId = *browser;
+        app.appId = *browser;
     } else if (auto byClass = BrowserIds::browserId(wmClass)) {
         // Firefox's windows are instance "Navigator", class "firefox" (or "firefox-esr").
-        app.bundleId = *byClass;
+        app.appId = *byClass;
     } else if (!instance.isEmpty()) {
-        app.bundleId = instance;
+        app.appId = instance;
     }
     if (!app.name && !wmClass.isEmpty())
         app.name = wmClass;

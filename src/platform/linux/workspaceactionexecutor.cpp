@@ -9,8 +9,8 @@ bool WorkspaceActionExecutor::openURL(const QUrl& url) {
 }
 
 std::optional<QString>
-WorkspaceActionExecutor::applicationForBundleIdentifier(const QString& bundleId) {
-    if (const auto entry = DesktopEntries().findById(bundleId))
+WorkspaceActionExecutor::findApplication(const QString& appId) {
+    if (const auto entry = DesktopEntries().findById(appId))
         return entry->path;
     return std::nullopt;
 }

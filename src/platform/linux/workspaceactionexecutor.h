@@ -9,7 +9,7 @@
 class WorkspaceActionExecutor : public LocalActionExecuting {
 public:
     bool openURL(const QUrl& url) override;
-    std::optional<QString> applicationForBundleIdentifier(const QString& bundleId) override;
+    std::optional<QString> findApplication(const QString& appId) override;
     std::optional<QString> applicationNamed(const QString& name) override;
     void openApplication(const QString& location) override;
 };

@@ -24,7 +24,7 @@ WlrWorkspace::WlrWorkspace(WaylandClient& client)
     // The compositor lists the toplevels that exist now; the front one is known from here on.
     client.roundtrip();
     client.roundtrip();
-    m_announced = frontmostApplication();
+    m_announced = activeApplication();
 }
 
 WlrWorkspace::~WlrWorkspace() {
@@ -36,7 +36,7 @@ WlrWorkspace::~WlrWorkspace() {
         zwlr_foreign_toplevel_manager_v1_destroy(m_manager);
 }
 
-std::optional<RunningApplication> WlrWorkspace::frontmostApplication() {
+std::optional<RunningApplication> WlrWorkspace::activeApplication() {
     const Toplevel* t = front();
     if (!t)
         return std::nullopt;
@@ -48,7 +48,7 @@ std::optional<FrontWindow> WlrWorkspace::frontWindow() {
     if (!t)
         return std::nullopt;
     const RunningApplication app = m_entries.identify(t->appId, t->appId);
-    return FrontWindow{app.bundleId.value_or(QString()), t->title, 0};
+    return FrontWindow{app.appId.value_or(QString()), t->title, 0};
 }
 
 const WlrWorkspace::Toplevel* WlrWorkspace::front() const {
@@ -58,12 +58,12 @@ const WlrWorkspace::Toplevel* WlrWorkspace::front() const {
 }
 
 void WlrWorkspace::frontMayHaveChanged() {
-    const auto app = frontmostApplication();
+    const auto app = activeApplication();
     if (app == m_announced)
         return;
     m_announced = app;
     if (app)
-        Q_EMIT didActivateApplication(*app);
+        Q_EMIT activeApplicationChanged(*app);
 }
 
 void WlrWorkspace::toplevel(void* data, zwlr_foreign_toplevel_manager_v1*,

@@ -26,7 +26,7 @@ public:
     explicit WlrWorkspace(WaylandClient& client);
     ~WlrWorkspace() override;
 
-    std::optional<RunningApplication> frontmostApplication() override;
+    std::optional<RunningApplication> activeApplication() override;
     std::optional<FrontWindow> frontWindow();
 
 private:

@@ -88,12 +88,12 @@ std::optional<QRectF> X11FullscreenWatch::frameOf(std::uint32_t window) {
         m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
     if (!geometry || !origin)
         return std::nullopt;
-    // The server counts device pixels; Qt's desktop coordinates are points.
+    // The server counts device pixels; Qt's desktop coordinates are logical pixels.
     const QScreen* primary = QGuiApplication::primaryScreen();
     const double dpr = primary ? primary->devicePixelRatio() : 1;
     const QRectF pixels(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-    const QRectF points(pixels.topLeft() / dpr, pixels.size() / dpr);
-    return GlobalSpace::rectFromQt(points, QtScreens::primaryBottom());
+    const QRectF logical(pixels.topLeft() / dpr, pixels.size() / dpr);
+    return GlobalSpace::rectFromQt(logical, QtScreens::primaryBottom());
 }
 
 bool X11FullscreenWatch::drainEvents() {

@@ -83,7 +83,7 @@ QRectF X11PetWindow::frame() const {
     return GlobalSpace::rectFromQt(QRectF(geometry), QtScreens::primaryBottom());
 }
 
-void X11PetWindow::setFrameOrigin(QPointF origin) {
+void X11PetWindow::move(QPointF origin) {
     if (!m_window)
         return;
     const QRectF up(origin, QSizeF(m_window->size()));
@@ -97,7 +97,7 @@ void X11PetWindow::setFrameOrigin(QPointF origin) {
 }
 
 bool X11PetWindow::glideTo(QPoint topLeft) {
-    // A hidden window is placed by Qt when it maps it; on a scaled screen Qt's points are
+    // A hidden window is placed by Qt when it maps it; on a scaled screen Qt's logical pixels are
     // not the server's pixels, and Qt converts.
     xcb_connection_t* c = connection();
     if (!c || !m_window->isVisible() || !m_window->windowHandle() ||
@@ -151,7 +151,7 @@ void X11PetWindow::settle() {
         m_window->move(last);
 }
 
-void X11PetWindow::orderFrontRegardless() {
+void X11PetWindow::show() {
     if (!m_window)
         return;
     m_window->show();
@@ -162,7 +162,7 @@ void X11PetWindow::orderFrontRegardless() {
         applyInputShape();
 }
 
-void X11PetWindow::orderOut() {
+void X11PetWindow::hide() {
     if (!m_window)
         return;
     // Qt maps the window again where it last heard it was.

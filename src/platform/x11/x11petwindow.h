@@ -33,9 +33,9 @@ public:
     explicit X11PetWindow(QWidget* window, bool unmanaged = false);
 
     QRectF frame() const override;
-    void setFrameOrigin(QPointF origin) override;
-    void orderFrontRegardless() override;
-    void orderOut() override;
+    void move(QPointF origin) override;
+    void show() override;
+    void hide() override;
     bool isVisible() const override;
     // An empty input shape (the SHAPE extension); without the extension, one log line.
     bool setClickThrough(bool on) override;

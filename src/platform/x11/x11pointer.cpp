@@ -243,7 +243,7 @@ void X11Pointer::report(QPointF location) {
 }
 
 bool X11Pointer::unscaled() {
-    // The server's root coordinates are device pixels, which are Qt's points only when
+    // The server's root coordinates are device pixels, which are Qt's logical pixels only when
     // nothing is scaled; otherwise Qt converts.
     const auto screens = QGuiApplication::screens();
     return std::all_of(screens.begin(), screens.end(),

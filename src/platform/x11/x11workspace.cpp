@@ -32,7 +32,7 @@ X11Workspace::X11Workspace(xcb_connection_t* connection, xcb_window_t root)
         (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(m_connection);
-    m_announced = frontmostApplication();
+    m_announced = activeApplication();
     if (qApp)
         qApp->installNativeEventFilter(this);
 }
@@ -42,7 +42,7 @@ X11Workspace::~X11Workspace() {
         qApp->removeNativeEventFilter(this);
 }
 
-std::optional<RunningApplication> X11Workspace::frontmostApplication() {
+std::optional<RunningApplication> X11Workspace::activeApplication() {
     return application(activeWindow());
 }
 
@@ -54,7 +54,7 @@ std::optional<FrontWindow> X11Workspace::frontWindow() {
     QString title = QString::fromUtf8(property(window, m_netWmName, m_utf8String));
     if (title.isEmpty())
         title = QString::fromLatin1(property(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
-    return FrontWindow{app->bundleId.value_or(QString()), title, app->pid};
+    return FrontWindow{app->appId.value_or(QString()), title, app->pid};
 }
 
 bool X11Workspace::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -70,12 +70,12 @@ bool X11Workspace::nativeEventFilter(const QByteArray& eventType, void* message,
 }
 
 void X11Workspace::activeWindowChanged() {
-    const auto app = frontmostApplication();
+    const auto app = activeApplication();
     if (app == m_announced)
         return;
     m_announced = app;
     if (app)
-        Q_EMIT didActivateApplication(*app);
+        Q_EMIT activeApplicationChanged(*app);
 }
 
 xcb_window_t X11Workspace::activeWindow() {

@@ -11,7 +11,7 @@
 
 #include <xcb/xcb.h>
 
-// The frontmost application on X11: the window manager names the active window in the
+// The active application on X11: the window manager names the active window in the
 // root's _NET_ACTIVE_WINDOW; its WM_CLASS and _NET_WM_PID name the application
 // (WindowApplications). A PropertyNotify on the root tells when that changes; the notification
 // goes out only when the application (id or process) differs from the last one announced.
@@ -23,7 +23,7 @@ public:
     X11Workspace(xcb_connection_t* connection, xcb_window_t root);
     ~X11Workspace() override;
 
-    std::optional<RunningApplication> frontmostApplication() override;
+    std::optional<RunningApplication> activeApplication() override;
     // The active window's application id, title and pid, for the browser-address reader.
     std::optional<FrontWindow> frontWindow();
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "app/statusmenu.h"
+#include "app/traymenu.h"
 
 #include "app/menuitems.h"
 
 #include <QMenu>
 
-void StatusMenu::fill(QMenu& menu, const State& state, const Actions& actions) {
+void TrayMenu::fill(QMenu& menu, const State& state, const Actions& actions) {
     QAction* nibbet = MenuItems::add(menu, QStringLiteral("Open Nibbet…"), actions.openNibbet);
     nibbet->setCheckable(state.perceptionEnabled);
     nibbet->setChecked(state.perceptionEnabled);

@@ -5,9 +5,9 @@
 
 class QMenu;
 
-// The status item's menu. It is filled afresh every time it opens, so its titles and check
+// The tray icon's menu. It is filled afresh every time it opens, so its titles and check
 // marks always show the current state.
-class StatusMenu {
+class TrayMenu {
 public:
     struct State {
         bool perceptionEnabled = false; // "Open Nibbet…" is checked while Remember my day runs

@@ -5,7 +5,7 @@
 #include "app/appwindows.h"
 #include "app/mainmenu.h"
 #include "app/shellservices.h"
-#include "app/statusitem.h"
+#include "app/trayicon.h"
 #include "assistant/llmassistantruntime.h"
 #include "assistant/localidentity.h"
 #include "assistant/nibbetpanelview.h"
@@ -38,25 +38,25 @@ class Sprites;
 
 // The one object that lives for the whole run: it enforces a single running copy, builds
 // the pet panel, places it, starts the pet and moves the panel while the user drags the pet.
-// It owns the status item and answers the menus, the shortcuts and the command line.
-class AppDelegate : public QObject {
+// It owns the tray icon and answers the menus, the shortcuts and the command line.
+class AppController : public QObject {
     Q_OBJECT
 public:
     // Builds the panel with its content and returns the handle the controller moves it by.
-    using PanelFactory = std::function<std::unique_ptr<PetWindow>(AppDelegate&)>;
+    using PanelFactory = std::function<std::unique_ptr<PetWindow>(AppController&)>;
     // Builds the add-character window's content around the two callbacks (null: none).
     using AddCharacterFactory = std::function<AddCharacterView*(AddCharacterView::DoneCallback,
                                                                 AddCharacterView::CloseCallback)>;
 
-    AppDelegate(const Platform& platform, Characters& characters, Sprites& sprites,
+    AppController(const Platform& platform, Characters& characters, Sprites& sprites,
                 MemoryStore& memory, const BackendSettings& backend, LocalActionRunner& runner,
                 AppOptions options, ShellServices shell, PanelFactory panelFactory,
                 AddCharacterFactory addCharacterFactory,
                 QString instanceLockPath = InstanceLock::defaultPath(), QObject* parent = nullptr);
-    ~AppDelegate() override;
+    ~AppController() override;
 
     // The launch sequence. False when another copy is running and this one must quit.
-    bool applicationDidFinishLaunching();
+    bool start();
 
     void setupPetPanel();
     void positionPet(QSizeF size);
@@ -76,7 +76,7 @@ public:
     // Menus and commands.
     void installMainMenu();
     void showContextMenu(QMenu& menu);
-    // A menu for a right click on the pet; without a tray it also carries the status menu.
+    // A menu for a right click on the pet; without a tray it also carries the tray menu.
     QMenu* petControlMenu();
     void petRightClicked(QPoint globalPosition);
     void menuToggleRoaming();
@@ -100,7 +100,7 @@ public:
     // A command from the command line, of this copy or of a later one.
     void perform(const AppCommand& command);
 
-    StatusItem* statusItem() const { return m_statusItem.get(); }
+    TrayIcon* trayIcon() const { return m_trayIcon.get(); }
     AppWindows& windows() { return *m_windows; }
     NibbetPanelView* nibbetWindow() const;
     AddCharacterView* addCharWindow() const;
@@ -123,13 +123,13 @@ public:
     const QString clickThroughKey = QStringLiteral("tamsel.clickThrough");
 
 private:
-    QPointF topRightCorner(const QRectF& visibleFrame, QSizeF size) const;
+    QPointF topRightCorner(const QRectF& availableGeometry, QSizeF size) const;
     void setOrigin(QPointF origin);
     void setUpMovement();
     void cursorModeChanged();
     void setUpHooks();
     QCoro::Task<> checkForUpdates();
-    std::function<void()> weakly(void (AppDelegate::*operation)());
+    std::function<void()> weakly(void (AppController::*operation)());
 
     Platform m_platform;
     Characters& m_characters;
@@ -147,7 +147,7 @@ private:
     std::unique_ptr<PetState> m_state;
     std::unique_ptr<MainMenu> m_mainMenu;
     std::unique_ptr<AppWindows> m_windows;
-    std::unique_ptr<StatusItem> m_statusItem;
+    std::unique_ptr<TrayIcon> m_trayIcon;
     std::unique_ptr<PetWindow> m_petPanel;
     bool m_dragging = false;
     bool m_outOfTheWay = false;

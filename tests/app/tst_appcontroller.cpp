@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-class TestAppDelegate : public QObject {
+class TestAppController : public QObject {
     Q_OBJECT
 
 private:
@@ -26,7 +26,7 @@ private Q_SLOTS:
     void firstPlacement_data() {
         QTest::addColumn<QVariant>("saved");
         QTest::addColumn<QPointF>("origin");
-        // Visible frame x 0…1440, y 0…875.
+        // Available area x 0…1440, y 0…875.
         QTest::newRow("first launch: top-right corner") << QVariant() << QPointF(1290, 775);
         QTest::newRow("saved origin on screen")
             << QVariant(QStringLiteral("{100, 200}")) << QPointF(100, 200);
@@ -46,7 +46,7 @@ private Q_SLOTS:
         Fixture f;
         if (saved.isValid())
             f.fake.settings.setValue(QStringLiteral("tamsel.petOrigin"), saved);
-        QVERIFY(f.make().applicationDidFinishLaunching());
+        QVERIFY(f.make().start());
         QCOMPARE(f.window->frame().topLeft(), origin);
         QVERIFY(f.window->isVisible());
     }
@@ -54,7 +54,7 @@ private Q_SLOTS:
     void noMainScreenLeavesThePanelWhereItIs() {
         Fixture f;
         f.fake.screens.list.clear();
-        f.make().applicationDidFinishLaunching();
+        f.make().start();
         QCOMPARE(f.window->frame().topLeft(), QPointF(0, 0));
         QCOMPARE(f.window->moves, 0);
     }
@@ -64,7 +64,7 @@ private Q_SLOTS:
         Fixture f({screen({0, 0, 1440, 900}, {0, 0, 1440, 875}),
                    screen({1440, 100, 1280, 1024}, {1440, 100, 1280, 1024})});
         f.fake.settings.setValue(QStringLiteral("tamsel.petOrigin"), QStringLiteral("{2000, 500}"));
-        f.make().applicationDidFinishLaunching();
+        f.make().start();
         QCOMPARE(f.window->frame().topLeft(), QPointF(2000, 500));
         f.fake.screens.set({screen({0, 0, 1440, 900}, {0, 0, 1440, 875})});
         QCOMPARE(f.window->frame().topLeft(), QPointF(1290, 775));
@@ -79,8 +79,8 @@ private Q_SLOTS:
     void dragKeepsTheGrabOffsetAndSavesTheEnd() {
         Fixture f;
         f.fake.settings.setValue(QStringLiteral("tamsel.petOrigin"), QStringLiteral("{100, 100}"));
-        AppDelegate& d = f.make();
-        d.applicationDidFinishLaunching();
+        AppController& d = f.make();
+        d.start();
         // Pointer 10 right of and 20 above the origin.
         f.fake.pointer.where = QPointF(110, 120);
         d.dragPet(QSizeF(0, 0));
@@ -105,8 +105,8 @@ private Q_SLOTS:
 
     void hidingTwiceLeavesThePetVisibleInPlace() {
         Fixture f;
-        AppDelegate& d = f.make();
-        d.applicationDidFinishLaunching();
+        AppController& d = f.make();
+        d.start();
         const QPointF before = f.window->frame().topLeft();
         d.toggleHidden();
         QVERIFY(!f.window->isVisible());
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QTest::addColumn<QRectF>("fullscreen");
         QTest::addColumn<QVariant>("setting");
         QTest::addColumn<bool>("hidden");
-        // The pet starts in the top-right corner of the 1440 × 900 main screen.
+        // The pet starts in the top-right corner of the 1440 × 900 primary screen.
         const QRectF main(0, 0, 1440, 900);
         const QRectF right(1440, 0, 1920, 1080);
         QTest::newRow("on its monitor") << main << QVariant() << true;
@@ -141,8 +141,8 @@ private Q_SLOTS:
         f.fake.screens.list << screen(QRectF(1440, 0, 1920, 1080), QRectF(1440, 0, 1920, 1080));
         if (setting.isValid())
             f.fake.settings.setValue(QStringLiteral("tamsel.hideInFullscreen"), setting);
-        AppDelegate& d = f.make();
-        d.applicationDidFinishLaunching();
+        AppController& d = f.make();
+        d.start();
         const QPointF before = f.window->frame().topLeft();
         f.fake.fullscreen.set(fullscreen);
         QCOMPARE(f.window->isVisible(), !hidden);
@@ -157,8 +157,8 @@ private Q_SLOTS:
         Fixture f;
         f.fake.settings.setValue(QStringLiteral("quib.keepRoaming"), true);
         f.fake.settings.setValue(QStringLiteral("quib.me.cursorMode"), QStringLiteral("attract"));
-        AppDelegate& d = f.make();
-        d.applicationDidFinishLaunching();
+        AppController& d = f.make();
+        d.start();
         const QPointF before = f.window->frame().topLeft();
         f.fake.fullscreen.set(QRectF(0, 0, 1440, 900));
         QVERIFY(d.roamer()->calmMode());
@@ -177,8 +177,8 @@ private Q_SLOTS:
 
     void clickThroughFollowsItsSetting() {
         Fixture f;
-        AppDelegate& d = f.make();
-        d.applicationDidFinishLaunching();
+        AppController& d = f.make();
+        d.start();
         QVERIFY(!f.window->clickThrough);
         d.setClickThrough(true);
         QVERIFY(f.window->clickThrough);
@@ -186,49 +186,49 @@ private Q_SLOTS:
 
         Fixture again;
         again.fake.settings.setValue(QStringLiteral("tamsel.clickThrough"), QStringLiteral("true"));
-        again.make().applicationDidFinishLaunching();
+        again.make().start();
         QVERIFY(again.window->clickThrough);
     }
 
     void secondCopyStopsBeforeBuildingAnything() {
         Fixture f;
-        QVERIFY(f.make().applicationDidFinishLaunching());
-        AppDelegate second(
+        QVERIFY(f.make().start());
+        AppController second(
             f.fake.platform(), f.characters, f.sprites, f.memory, f.backend, f.runner, f.options,
             f.shellServices(),
-            [](AppDelegate&) -> std::unique_ptr<PetWindow> {
+            [](AppController&) -> std::unique_ptr<PetWindow> {
                 QTest::qFail("the second copy built a panel", __FILE__, __LINE__);
                 return std::make_unique<FakePetWindow>();
             },
             {}, f.dir.filePath(QStringLiteral("lock")));
-        QVERIFY(!second.applicationDidFinishLaunching());
+        QVERIFY(!second.start());
         QCOMPARE(second.state().bubble(), QString());
-        QVERIFY(!second.statusItem());
+        QVERIFY(!second.trayIcon());
     }
 
     void secondCopyRunsWhenAllowed() {
         Fixture f;
-        QVERIFY(f.make().applicationDidFinishLaunching());
+        QVERIFY(f.make().start());
         Fixture other;
         other.options.singleInstance = false;
-        AppDelegate second(
+        AppController second(
             other.fake.platform(), other.characters, other.sprites, other.memory, other.backend,
             other.runner, other.options, other.shellServices(),
-            [&other](AppDelegate&) -> std::unique_ptr<PetWindow> {
+            [&other](AppController&) -> std::unique_ptr<PetWindow> {
                 auto w = std::make_unique<FakePetWindow>();
                 other.window = w.get();
                 return w;
             },
             {}, f.dir.filePath(QStringLiteral("lock")));
-        QVERIFY(second.applicationDidFinishLaunching());
+        QVERIFY(second.start());
         QVERIFY(other.window->isVisible());
     }
 
     void characterChangeReachesThePet() {
         // The pet wears what the registry it was given says, not some other registry's choice.
         Fixture f;
-        AppDelegate& d = f.make();
-        d.applicationDidFinishLaunching();
+        AppController& d = f.make();
+        d.start();
         QCOMPARE(d.state().character(), QStringLiteral("cat"));
         f.characters.setCurrent(QStringLiteral("bo"));
         QCOMPARE(d.state().character(), QStringLiteral("bo"));
@@ -287,8 +287,8 @@ private Q_SLOTS:
         Fixture f; // 9:00 in the morning
         f.backend = BackendSettings(server.baseUrl(), QStringLiteral("key"), QStringLiteral("s"));
         f.fake.settings.setValue(QStringLiteral("quib.perception.enabled"), true);
-        QVERIFY(f.make().applicationDidFinishLaunching());
-        PetState& state = f.delegate->state();
+        QVERIFY(f.make().start());
+        PetState& state = f.controller->state();
 
         const auto saysFor = [&](const QString& text, double seconds, auto* source,
                                  auto inFlightChanged) {
@@ -301,12 +301,12 @@ private Q_SLOTS:
             QCOMPARE(state.bubble(), QString());
         };
         f.fake.scheduler.advance(12);
-        saysFor(QStringLiteral("Time to stretch?"), 14, &f.delegate->perception(),
+        saysFor(QStringLiteral("Time to stretch?"), 14, &f.controller->perception(),
                 &ScreenPerception::inFlightChanged);
-        f.delegate->perception().setEnabled(false);
-        f.delegate->rituals().setEnabled(true);
+        f.controller->perception().setEnabled(false);
+        f.controller->rituals().setEnabled(true);
         f.fake.scheduler.advance(25);
-        saysFor(QStringLiteral("Morning!"), 16, &f.delegate->rituals(), &Rituals::inFlightChanged);
+        saysFor(QStringLiteral("Morning!"), 16, &f.controller->rituals(), &Rituals::inFlightChanged);
     }
 
     void pointStringRoundTrips_data() {
@@ -327,5 +327,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAppDelegate)
-#include "tst_appdelegate.moc"
+QTEST_MAIN(TestAppController)
+#include "tst_appcontroller.moc"

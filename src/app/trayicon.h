@@ -11,13 +11,13 @@
 // The kitten in the system tray (StatusNotifierItem where the desktop has a watcher, XEmbed
 // otherwise). A left click calls onLeftClick; a right click opens the menu, which
 // `fillMenu` fills afresh each time it opens.
-class StatusItem : public QObject {
+class TrayIcon : public QObject {
     Q_OBJECT
 public:
     static inline const QString glyph = QStringLiteral("🐱");
     static inline const QString toolTip = QStringLiteral("Tamsel — your desktop kitten");
 
-    explicit StatusItem(std::function<void(QMenu&)> fillMenu, QObject* parent = nullptr);
+    explicit TrayIcon(std::function<void(QMenu&)> fillMenu, QObject* parent = nullptr);
 
     // False on a desktop with no tray at all (GNOME without the AppIndicator extension).
     static bool trayAvailable();

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "app/statusitem.h"
+#include "app/trayicon.h"
 
 #include <QTest>
 
-class TestStatusItem : public QObject {
+class TestTrayIcon : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void iconIsTheColourKittenAtEverySize() {
-        const QIcon icon = StatusItem::glyphIcon(StatusItem::glyph);
+        const QIcon icon = TrayIcon::glyphIcon(TrayIcon::glyph);
         for (const int size : {16, 22, 32, 64, 256}) {
             const QImage image = icon.pixmap(size, size).toImage();
             QCOMPARE(image.size(), QSize(size, size));
@@ -26,7 +26,7 @@ private Q_SLOTS:
 
     void leftClickOpensNibbetAndTheMenuIsRebuiltEachTime() {
         int fills = 0;
-        StatusItem item([&fills](QMenu& menu) { menu.addAction(QString::number(++fills)); });
+        TrayIcon item([&fills](QMenu& menu) { menu.addAction(QString::number(++fills)); });
         int leftClicks = 0;
         item.onLeftClick = [&leftClicks] { ++leftClicks; };
         QCOMPARE(item.trayIcon().toolTip(), QStringLiteral("Tamsel — your desktop kitten"));
@@ -44,5 +44,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStatusItem)
-#include "tst_statusitem.moc"
+QTEST_MAIN(TestTrayIcon)
+#include "tst_trayicon.moc"

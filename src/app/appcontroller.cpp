@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "app/appdelegate.h"
+#include "app/appcontroller.h"
 
 #include "app/alerts.h"
 #include "app/menuitems.h"
 #include "app/petcontrolmenu.h"
-#include "app/statusmenu.h"
+#include "app/traymenu.h"
 #include "app/updatechecker.h"
 #include "characters/characters.h"
 #include "memory/memorystore.h"
@@ -29,7 +29,7 @@ constexpr double checkInSeconds = 16;
 
 } // namespace
 
-AppDelegate::AppDelegate(const Platform& platform, Characters& characters, Sprites& sprites,
+AppController::AppController(const Platform& platform, Characters& characters, Sprites& sprites,
                          MemoryStore& memory, const BackendSettings& backend,
                          LocalActionRunner& runner, AppOptions options, ShellServices shell,
                          PanelFactory panelFactory, AddCharacterFactory addCharacterFactory,
@@ -55,14 +55,14 @@ AppDelegate::AppDelegate(const Platform& platform, Characters& characters, Sprit
           platform.idle, platform.browserTabs, characters, sprites,
           options.fastNap ? PetState::quickNapAfter : PetState::napAfter)) {}
 
-AppDelegate::~AppDelegate() = default;
+AppController::~AppController() = default;
 
-bool AppDelegate::applicationDidFinishLaunching() {
+bool AppController::start() {
     if (m_options.singleInstance && !m_instanceLock.tryAcquire())
         return false;
     installMainMenu();
-    m_statusItem = std::make_unique<StatusItem>([this](QMenu& menu) { showContextMenu(menu); });
-    m_statusItem->onLeftClick = [self = QPointer(this)] {
+    m_trayIcon = std::make_unique<TrayIcon>([this](QMenu& menu) { showContextMenu(menu); });
+    m_trayIcon->onLeftClick = [self = QPointer(this)] {
         if (self)
             self->showNibbetPanel(std::nullopt);
     };
@@ -77,8 +77,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppDelegate::setUpHooks() {
-    const QPointer<AppDelegate> self(this);
+void AppController::setUpHooks() {
+    const QPointer<AppController> self(this);
     m_perception->onNudge = [self](const Nudge& nudge) {
         if (self)
             self->nudgeArrived(nudge.text, nudge.utterance);
@@ -89,21 +89,21 @@ void AppDelegate::setUpHooks() {
     };
 }
 
-void AppDelegate::setupPetPanel() {
+void AppController::setupPetPanel() {
     m_petPanel = m_panelFactory(*this);
     positionPet(QSizeF(PetWindow::width, PetWindow::height));
-    m_petPanel->orderFrontRegardless();
+    m_petPanel->show();
     if (m_platform.settings.boolValue(clickThroughKey))
         m_petPanel->setClickThrough(true);
     setUpMovement();
     connect(&m_platform.fullscreen, &FullscreenWatch::changed, this,
-            &AppDelegate::fullscreenChanged);
+            &AppController::fullscreenChanged);
     fullscreenChanged();
-    connect(&m_platform.screens, &Screens::screenParametersChanged, this,
-            &AppDelegate::screensChanged);
+    connect(&m_platform.screens, &Screens::screensChanged, this,
+            &AppController::screensChanged);
 }
 
-void AppDelegate::setUpMovement() {
+void AppController::setUpMovement() {
     m_roamer = std::make_unique<Roamer>(
         *m_petPanel, *m_state, m_platform.scheduler, m_platform.random, m_platform.idle,
         m_platform.screens, m_platform.pointer, m_platform.settings, m_options.fastRoaming);
@@ -133,7 +133,7 @@ void AppDelegate::setUpMovement() {
     cursorModeChanged();
 }
 
-void AppDelegate::cursorModeChanged() {
+void AppController::cursorModeChanged() {
     // No roaming while the pet clings to the pointer, nor while it keeps out of the way.
     if (m_state->cursorMode() == CursorMode::chipkoo || m_outOfTheWay)
         m_roamer->setCalmMode(true);
@@ -141,7 +141,7 @@ void AppDelegate::cursorModeChanged() {
         m_roamer->setCalmMode(!m_platform.settings.boolValue(roamKey));
 }
 
-void AppDelegate::positionPet(QSizeF size) {
+void AppController::positionPet(QSizeF size) {
     const QVariant saved = m_platform.settings.value(Roamer::posKey);
     if (saved.isValid()) {
         const QPointF point = PointString::toPoint(saved.toString());
@@ -150,33 +150,33 @@ void AppDelegate::positionPet(QSizeF size) {
             return;
         }
     }
-    const auto main = m_platform.screens.mainScreen();
+    const auto main = m_platform.screens.primaryScreen();
     if (!main)
         return;
-    setOrigin(topRightCorner(main->visibleFrame, size));
+    setOrigin(topRightCorner(main->availableGeometry, size));
 }
 
-QPointF AppDelegate::topRightCorner(const QRectF& visibleFrame, QSizeF size) const {
-    // 20 points in from the right, 8 down from the top of the visible area.
-    return {visibleFrame.x() + visibleFrame.width() - size.width() - 20,
-            visibleFrame.y() + visibleFrame.height() - size.height() - 8};
+QPointF AppController::topRightCorner(const QRectF& availableGeometry, QSizeF size) const {
+    // 20 logical pixels in from the right, 8 down from the top of the visible area.
+    return {availableGeometry.x() + availableGeometry.width() - size.width() - 20,
+            availableGeometry.y() + availableGeometry.height() - size.height() - 8};
 }
 
-bool AppDelegate::visibleSomewhere(QPointF origin, QSizeF size) const {
+bool AppController::visibleSomewhere(QPointF origin, QSizeF size) const {
     return ScreenGeometry::centerOnScreen(QRectF(origin, size), m_platform.screens);
 }
 
-void AppDelegate::screensChanged() {
+void AppController::screensChanged() {
     const QRectF frame = m_petPanel->frame();
     if (visibleSomewhere(frame.topLeft(), frame.size()))
         return;
-    const auto main = m_platform.screens.mainScreen();
+    const auto main = m_platform.screens.primaryScreen();
     if (!main)
         return;
-    setOrigin(topRightCorner(main->visibleFrame, frame.size()));
+    setOrigin(topRightCorner(main->availableGeometry, frame.size()));
 }
 
-void AppDelegate::dragPet(QSizeF) {
+void AppController::dragPet(QSizeF) {
     // Follows the pointer itself, so the grab point stays under it whatever the view reports.
     const QPointF pointer = m_platform.pointer.location();
     if (!m_dragging) {
@@ -189,31 +189,31 @@ void AppDelegate::dragPet(QSizeF) {
     setOrigin(QPointF(pointer.x() - m_grabOffset.width(), pointer.y() - m_grabOffset.height()));
 }
 
-void AppDelegate::endDragPet() {
+void AppController::endDragPet() {
     m_dragging = false;
     m_roamer->setDragging(false);
     m_roamer->rememberOrigin();
     m_reactor->ensureRunning();
 }
 
-void AppDelegate::toggleHidden() {
+void AppController::toggleHidden() {
     m_state->setHidden(!m_state->isHidden());
     TAMSEL_TRACE() << "PetState.isHidden = " << (m_state->isHidden() ? "true" : "false");
     if (m_state->isHidden()) {
-        m_petPanel->orderOut();
+        m_petPanel->hide();
     } else if (!m_outOfTheWay) {
-        m_petPanel->orderFrontRegardless();
+        m_petPanel->show();
         m_reactor->ensureRunning();
     }
 }
 
-void AppDelegate::setClickThrough(bool on) {
+void AppController::setClickThrough(bool on) {
     m_platform.settings.setValue(clickThroughKey, on);
     m_petPanel->setClickThrough(on);
     TAMSEL_TRACE() << "PetPanel.clickThrough = " << (on ? "true" : "false");
 }
 
-void AppDelegate::fullscreenChanged() {
+void AppController::fullscreenChanged() {
     const auto covering = m_platform.fullscreen.activeFullscreenFrame();
     const bool outOfTheWay = covering && m_platform.settings.boolValue(hideInFullscreenKey, true) &&
                              covering->contains(m_petPanel->frame().center());
@@ -225,54 +225,54 @@ void AppDelegate::fullscreenChanged() {
     if (m_state->isHidden())
         return;
     if (outOfTheWay) {
-        m_petPanel->orderOut();
+        m_petPanel->hide();
     } else {
-        m_petPanel->orderFrontRegardless();
+        m_petPanel->show();
         m_reactor->ensureRunning();
     }
 }
 
-void AppDelegate::setOrigin(QPointF origin) {
-    m_petPanel->setFrameOrigin(origin);
+void AppController::setOrigin(QPointF origin) {
+    m_petPanel->move(origin);
 }
 
-std::function<void()> AppDelegate::weakly(void (AppDelegate::*operation)()) {
+std::function<void()> AppController::weakly(void (AppController::*operation)()) {
     return [self = QPointer(this), operation] {
         if (self)
             (self->*operation)();
     };
 }
 
-void AppDelegate::installMainMenu() {
-    m_mainMenu = std::make_unique<MainMenu>(weakly(&AppDelegate::menuQuit));
+void AppController::installMainMenu() {
+    m_mainMenu = std::make_unique<MainMenu>(weakly(&AppController::menuQuit));
     m_windows = std::make_unique<AppWindows>(*m_mainMenu);
 }
 
-void AppDelegate::showContextMenu(QMenu& menu) {
-    StatusMenu::State state;
+void AppController::showContextMenu(QMenu& menu) {
+    TrayMenu::State state;
     state.perceptionEnabled = m_perception->enabled();
     state.petHidden = m_state->isHidden();
     state.launchAtLogin = m_shell.launchAtLogin.isEnabled();
     state.clickThrough = m_platform.settings.boolValue(clickThroughKey);
-    StatusMenu::Actions actions;
+    TrayMenu::Actions actions;
     actions.openNibbet = [self = QPointer(this)] {
         if (self)
             self->showNibbetPanel(std::nullopt);
     };
-    actions.sayHi = weakly(&AppDelegate::menuRitualNow);
-    actions.toggleHidden = weakly(&AppDelegate::toggleHidden);
-    actions.toggleLaunchAtLogin = weakly(&AppDelegate::toggleLaunchAtLogin);
+    actions.sayHi = weakly(&AppController::menuRitualNow);
+    actions.toggleHidden = weakly(&AppController::toggleHidden);
+    actions.toggleLaunchAtLogin = weakly(&AppController::toggleLaunchAtLogin);
     actions.toggleClickThrough = [self = QPointer(this)] {
         if (self)
             self->setClickThrough(!self->m_platform.settings.boolValue(self->clickThroughKey));
     };
-    actions.checkForUpdates = weakly(&AppDelegate::menuCheckUpdates);
-    actions.reset = weakly(&AppDelegate::menuReset);
-    actions.quit = weakly(&AppDelegate::menuQuit);
-    StatusMenu::fill(menu, state, actions);
+    actions.checkForUpdates = weakly(&AppController::menuCheckUpdates);
+    actions.reset = weakly(&AppController::menuReset);
+    actions.quit = weakly(&AppController::menuQuit);
+    TrayMenu::fill(menu, state, actions);
 }
 
-QMenu* AppDelegate::petControlMenu() {
+QMenu* AppController::petControlMenu() {
     PetControlMenu::State state;
     state.petHidden = m_state->isHidden();
     state.keepRoaming = m_platform.settings.boolValue(roamKey);
@@ -286,8 +286,8 @@ QMenu* AppDelegate::petControlMenu() {
     state.currentCharacterId = m_characters.currentId();
 
     PetControlMenu::Actions actions;
-    actions.toggleHidden = weakly(&AppDelegate::toggleHidden);
-    actions.toggleRoaming = weakly(&AppDelegate::menuToggleRoaming);
+    actions.toggleHidden = weakly(&AppController::toggleHidden);
+    actions.toggleRoaming = weakly(&AppController::menuToggleRoaming);
     actions.pickCursorMode = [self = QPointer(this)](const QVariant& item) {
         if (self)
             self->menuPickCursorMode(item);
@@ -296,11 +296,11 @@ QMenu* AppDelegate::petControlMenu() {
         if (self)
             self->menuPickCharacter(item);
     };
-    actions.addCharacter = weakly(&AppDelegate::showAddCharacter);
+    actions.addCharacter = weakly(&AppController::showAddCharacter);
 
     auto* menu = new QMenu;
     PetControlMenu::fill(*menu, state, actions);
-    // With no tray to click, the pet's menu is the only way to the status menu's commands.
+    // With no tray to click, the pet's menu is the only way to the tray menu's commands.
     if (!(m_shell.trayAvailable && m_shell.trayAvailable())) {
         menu->addSeparator();
         showContextMenu(*menu);
@@ -308,14 +308,14 @@ QMenu* AppDelegate::petControlMenu() {
     return menu;
 }
 
-void AppDelegate::petRightClicked(QPoint globalPosition) {
+void AppController::petRightClicked(QPoint globalPosition) {
     QMenu* menu = petControlMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     TAMSEL_TRACE() << "PetMenu.items = " << MenuItems::describe(*menu);
     menu->popup(globalPosition);
 }
 
-void AppDelegate::menuToggleRoaming() {
+void AppController::menuToggleRoaming() {
     const bool keepRoaming = m_platform.settings.boolValue(roamKey);
     m_platform.settings.setValue(roamKey, !keepRoaming);
     // Roaming off makes the roamer calm, whatever the cursor mode.
@@ -323,7 +323,7 @@ void AppDelegate::menuToggleRoaming() {
     TAMSEL_TRACE() << "Roamer.calm = " << (keepRoaming ? "true" : "false");
 }
 
-void AppDelegate::menuPickCursorMode(const QVariant& item) {
+void AppController::menuPickCursorMode(const QVariant& item) {
     if (item.typeId() != QMetaType::QString)
         return;
     const auto mode = CursorModes::fromRawValue(item.toString());
@@ -334,18 +334,18 @@ void AppDelegate::menuPickCursorMode(const QVariant& item) {
     m_state->setCursorMode(mode.value_or(CursorMode::neutral));
 }
 
-void AppDelegate::menuPickCharacter(const QVariant& item) {
+void AppController::menuPickCharacter(const QVariant& item) {
     if (item.typeId() != QMetaType::QString)
         return;
     m_characters.setCurrent(item.toString());
 }
 
-void AppDelegate::menuRitualNow() {
+void AppController::menuRitualNow() {
     TAMSEL_TRACE() << "Rituals.fireNow";
     m_rituals->fireNow();
 }
 
-void AppDelegate::toggleLaunchAtLogin() {
+void AppController::toggleLaunchAtLogin() {
     LaunchAtLogin& login = m_shell.launchAtLogin;
     const auto error = login.isEnabled() ? login.disable() : login.enable();
     if (error)
@@ -353,16 +353,16 @@ void AppDelegate::toggleLaunchAtLogin() {
     TAMSEL_TRACE() << "LaunchAtLogin.enabled = " << (login.isEnabled() ? "true" : "false");
 }
 
-void AppDelegate::menuCheckUpdates() {
+void AppController::menuCheckUpdates() {
     checkForUpdates();
 }
 
-QCoro::Task<> AppDelegate::checkForUpdates() {
+QCoro::Task<> AppController::checkForUpdates() {
     // One check at a time; a second click while one runs does nothing.
     if (m_checkingUpdates)
         co_return;
     m_checkingUpdates = true;
-    QPointer<AppDelegate> self(this);
+    QPointer<AppController> self(this);
     UpdateChecker& updater = m_shell.updater;
     const UpdateChecker::Outcome outcome = co_await updater.check();
     if (!self)
@@ -380,7 +380,7 @@ QCoro::Task<> AppDelegate::checkForUpdates() {
         m_shell.alerts.openLink(outcome.feed->page);
 }
 
-void AppDelegate::menuReset() {
+void AppController::menuReset() {
     Alerts::Alert alert;
     alert.message = QStringLiteral("Reset Tamsel?");
     alert.informativeText = QStringLiteral(
@@ -401,20 +401,20 @@ void AppDelegate::menuReset() {
     relaunchApp();
 }
 
-void AppDelegate::relaunchApp() {
+void AppController::relaunchApp() {
     m_shell.lifecycle.relaunch();
 }
 
-void AppDelegate::menuQuit() {
+void AppController::menuQuit() {
     m_shell.lifecycle.terminate();
 }
 
-std::unique_ptr<LLMAssistantRuntime> AppDelegate::makePlanner() const {
+std::unique_ptr<LLMAssistantRuntime> AppController::makePlanner() const {
     return std::make_unique<LLMAssistantRuntime>(m_platform.scheduler, m_backend,
                                                  LLMAssistantRuntime::memoryDigest(m_memory));
 }
 
-void AppDelegate::showNibbetPanel(const std::optional<QString>& prefill) {
+void AppController::showNibbetPanel(const std::optional<QString>& prefill) {
     // A request needs a fresh conversation; without one the open panel is only raised.
     if (prefill)
         m_windows->discard(AppWindows::Slot::nibbet);
@@ -432,18 +432,18 @@ void AppDelegate::showNibbetPanel(const std::optional<QString>& prefill) {
     });
 }
 
-void AppDelegate::closeNibbetPanel() {
+void AppController::closeNibbetPanel() {
     m_windows->close(AppWindows::Slot::nibbet);
 }
 
-NibbetPanelView* AppDelegate::nibbetWindow() const {
+NibbetPanelView* AppController::nibbetWindow() const {
     return qobject_cast<NibbetPanelView*>(m_windows->window(AppWindows::Slot::nibbet));
 }
 
-void AppDelegate::showAddCharacter() {
+void AppController::showAddCharacter() {
     if (!m_addCharacterFactory)
         return;
-    const QPointer<AppDelegate> self(this);
+    const QPointer<AppController> self(this);
     m_windows->show(AppWindows::Slot::addCharacter, [this, self](std::function<void()> close) {
         auto done = [self, close](const QString& id) {
             if (!self)
@@ -460,21 +460,21 @@ void AppDelegate::showAddCharacter() {
     });
 }
 
-AddCharacterView* AppDelegate::addCharWindow() const {
+AddCharacterView* AppController::addCharWindow() const {
     return qobject_cast<AddCharacterView*>(m_windows->window(AppWindows::Slot::addCharacter));
 }
 
-void AppDelegate::nudgeArrived(const QString& text, const std::optional<QString>& utterance) {
+void AppController::nudgeArrived(const QString& text, const std::optional<QString>& utterance) {
     m_state->showBubble(text, nudgeSeconds);
     if (utterance)
         showNibbetPanel(utterance);
 }
 
-void AppDelegate::ritualMessageArrived(const QString& text) {
+void AppController::ritualMessageArrived(const QString& text) {
     m_state->showBubble(text, checkInSeconds);
 }
 
-void AppDelegate::perform(const AppCommand& command) {
+void AppController::perform(const AppCommand& command) {
     switch (command.verb) {
     case AppCommand::Verb::panel:
         showNibbetPanel(command.text);

@@ -16,7 +16,7 @@
 using Policy = AppWindows::ActivationPolicy;
 using Slot = AppWindows::Slot;
 
-class TestAppDelegateCommands : public QObject {
+class TestAppControllerCommands : public QObject {
     Q_OBJECT
 
 private:
@@ -25,10 +25,10 @@ private:
             options.singleInstance = false;
             options.openAddCharacter = addCharacterAtLaunch;
             allowAddCharacter();
-            make().applicationDidFinishLaunching();
+            make().start();
         }
-        AppDelegate& d() { return *delegate; }
-        QString statusMenu() {
+        AppController& d() { return *controller; }
+        QString trayMenu() {
             QMenu menu;
             d().showContextMenu(menu);
             return MenuItems::describe(menu);
@@ -41,19 +41,19 @@ private:
     };
 
 private Q_SLOTS:
-    void statusMenuShowsTheCurrentState() {
+    void trayMenuShowsTheCurrentState() {
         Launched f;
-        QVERIFY(f.statusMenu().startsWith(QStringLiteral("Open Nibbet… | Nibbet, say hi 👋 | — | "
+        QVERIFY(f.trayMenu().startsWith(QStringLiteral("Open Nibbet… | Nibbet, say hi 👋 | — | "
                                                          "Launch at Login")));
         f.d().perception().setEnabled(true);
         f.launchAtLogin.enabled = true;
         f.d().toggleHidden();
-        QVERIFY(f.statusMenu().startsWith(
+        QVERIFY(f.trayMenu().startsWith(
             QStringLiteral("[x] Open Nibbet… | Nibbet, say hi 👋 | — | Show Quib | [x] Launch "
                            "at Login")));
     }
 
-    void petMenuCarriesTheStatusMenuOnlyWithoutATray() {
+    void petMenuCarriesTheTrayMenuOnlyWithoutATray() {
         Launched f;
         std::unique_ptr<QMenu> withTray(f.d().petControlMenu());
         QVERIFY(!MenuItems::describe(*withTray).contains(QStringLiteral("Quit Tamsel")));
@@ -143,7 +143,7 @@ private Q_SLOTS:
 
     void nibbetPanelWithAndWithoutPrefill() {
         Launched f;
-        f.d().statusItem()->onLeftClick();
+        f.d().trayIcon()->onLeftClick();
         QVERIFY(f.nibbet() && f.nibbet()->isVisible());
         QCOMPARE(f.nibbet()->windowTitle(), QStringLiteral("Nibbet"));
         QCOMPARE(f.policy(), Policy::regular);
@@ -228,7 +228,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg,
                              "Tamsel: launch-at-login toggle failed: cannot create the folder /x");
         f.d().toggleLaunchAtLogin();
-        QVERIFY(!f.statusMenu().contains(QStringLiteral("[x] Launch at Login")));
+        QVERIFY(!f.trayMenu().contains(QStringLiteral("[x] Launch at Login")));
     }
 
     void resetCancelledChangesNothing() {
@@ -316,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(f.lifecycle.terminated, 1);
     }
 
-    // Switched on from the status menu; `tamsel --show` brings a pet that lets clicks
+    // Switched on from the tray menu; `tamsel --show` brings a pet that lets clicks
     // through back under the pointer.
     void clickThroughFromTheMenuAndBackWithShow() {
         Launched f;
@@ -329,7 +329,7 @@ private Q_SLOTS:
         QVERIFY(through && through->isCheckable() && !through->isChecked());
         through->trigger();
         QVERIFY(f.window->clickThrough);
-        QVERIFY(f.statusMenu().contains(QStringLiteral("[x] Let Clicks Through")));
+        QVERIFY(f.trayMenu().contains(QStringLiteral("[x] Let Clicks Through")));
         f.d().perform(AppCommand{AppCommand::Verb::show});
         QVERIFY(!f.window->clickThrough);
         QCOMPARE(f.fake.settings.value(f.d().clickThroughKey), QVariant(false));
@@ -363,5 +363,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAppDelegateCommands)
-#include "tst_appdelegatecommands.moc"
+QTEST_MAIN(TestAppControllerCommands)
+#include "tst_appcontrollercommands.moc"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/statusitem.h"
+#include "app/trayicon.h"
 
 #include "app/menuitems.h"
 #include "platform/trace.h"
@@ -9,25 +9,25 @@
 #include <QPainter>
 #include <QPixmap>
 
-StatusItem::StatusItem(std::function<void(QMenu&)> fillMenu, QObject* parent)
+TrayIcon::TrayIcon(std::function<void(QMenu&)> fillMenu, QObject* parent)
     : QObject(parent)
     , m_fillMenu(std::move(fillMenu)) {
     // The desktop asks for the menu when it opens it (XEmbed: on the right press; SNI: with
     // AboutToShow), so it is rebuilt from the current state every time.
-    connect(&m_menu, &QMenu::aboutToShow, this, &StatusItem::refillMenu);
+    connect(&m_menu, &QMenu::aboutToShow, this, &TrayIcon::refillMenu);
     m_trayIcon.setIcon(glyphIcon(glyph));
     m_trayIcon.setToolTip(toolTip);
     m_trayIcon.setContextMenu(&m_menu);
-    connect(&m_trayIcon, &QSystemTrayIcon::activated, this, &StatusItem::activated);
+    connect(&m_trayIcon, &QSystemTrayIcon::activated, this, &TrayIcon::activated);
     m_trayIcon.show();
     TAMSEL_TRACE() << "StatusItem.available = " << (trayAvailable() ? "true" : "false");
 }
 
-bool StatusItem::trayAvailable() {
+bool TrayIcon::trayAvailable() {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-QIcon StatusItem::glyphIcon(const QString& text) {
+QIcon TrayIcon::glyphIcon(const QString& text) {
     QIcon icon;
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -45,7 +45,7 @@ QIcon StatusItem::glyphIcon(const QString& text) {
     return icon;
 }
 
-void StatusItem::activated(QSystemTrayIcon::ActivationReason reason) {
+void TrayIcon::activated(QSystemTrayIcon::ActivationReason reason) {
     // The right press opens the menu by itself; only a left click is ours to answer.
     if (reason != QSystemTrayIcon::Trigger)
         return;
@@ -54,7 +54,7 @@ void StatusItem::activated(QSystemTrayIcon::ActivationReason reason) {
         onLeftClick();
 }
 
-void StatusItem::refillMenu() {
+void TrayIcon::refillMenu() {
     m_menu.clear();
     if (m_fillMenu)
         m_fillMenu(m_menu);
