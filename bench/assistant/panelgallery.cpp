@@ -35,9 +35,7 @@ public:
 class NoDesktop : public LocalActionExecuting {
 public:
     bool openURL(const QUrl&) override { return false; }
-    std::optional<QString> findApplication(const QString&) override {
-        return std::nullopt;
-    }
+    std::optional<QString> findApplication(const QString&) override { return std::nullopt; }
     std::optional<QString> applicationNamed(const QString& name) override { return name; }
     void openApplication(const QString&) override {}
 };

@@ -49,10 +49,11 @@ public:
                                                                 AddCharacterView::CloseCallback)>;
 
     AppController(const Platform& platform, Characters& characters, Sprites& sprites,
-                MemoryStore& memory, const BackendSettings& backend, LocalActionRunner& runner,
-                AppOptions options, ShellServices shell, PanelFactory panelFactory,
-                AddCharacterFactory addCharacterFactory,
-                QString instanceLockPath = InstanceLock::defaultPath(), QObject* parent = nullptr);
+                  MemoryStore& memory, const BackendSettings& backend, LocalActionRunner& runner,
+                  AppOptions options, ShellServices shell, PanelFactory panelFactory,
+                  AddCharacterFactory addCharacterFactory,
+                  QString instanceLockPath = InstanceLock::defaultPath(),
+                  QObject* parent = nullptr);
     ~AppController() override;
 
     // The launch sequence. False when another copy is running and this one must quit.

@@ -212,8 +212,9 @@ void Roamer::returnFromPeek(bool right, double width, const QRectF& home) {
     // Back onto the screen it peeked from: at an edge shared with another monitor the peek
     // ends mostly on that one. If its screen went meanwhile, onto the screen it is on now.
     const auto screens = m_screens.screens();
-    const bool homeKept = std::any_of(screens.begin(), screens.end(),
-                                      [&](const ScreenInfo& s) { return s.availableGeometry == home; });
+    const bool homeKept = std::any_of(screens.begin(), screens.end(), [&](const ScreenInfo& s) {
+        return s.availableGeometry == home;
+    });
     const auto back = homeKept ? std::optional(home) : vf();
     if (!back)
         return;
@@ -244,8 +245,7 @@ void Roamer::glideStep() {
         p = 1;
     // Quadratic ease-in-out; exactly 1 at the end.
     const double e = p < 0.5 ? 2 * p * p : 1 - (2 - 2 * p) * (2 - 2 * p) / 2;
-    m_panel.move(p >= 1 ? m_glideTarget
-                                  : m_glideStart + (m_glideTarget - m_glideStart) * e);
+    m_panel.move(p >= 1 ? m_glideTarget : m_glideStart + (m_glideTarget - m_glideStart) * e);
     if (p < 1)
         return;
     m_glideTimer.reset();

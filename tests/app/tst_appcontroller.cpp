@@ -306,7 +306,8 @@ private Q_SLOTS:
         f.controller->perception().setEnabled(false);
         f.controller->rituals().setEnabled(true);
         f.fake.scheduler.advance(25);
-        saysFor(QStringLiteral("Morning!"), 16, &f.controller->rituals(), &Rituals::inFlightChanged);
+        saysFor(QStringLiteral("Morning!"), 16, &f.controller->rituals(),
+                &Rituals::inFlightChanged);
     }
 
     void pointStringRoundTrips_data() {

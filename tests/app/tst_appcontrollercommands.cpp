@@ -44,7 +44,7 @@ private Q_SLOTS:
     void trayMenuShowsTheCurrentState() {
         Launched f;
         QVERIFY(f.trayMenu().startsWith(QStringLiteral("Open Nibbet… | Nibbet, say hi 👋 | — | "
-                                                         "Launch at Login")));
+                                                       "Launch at Login")));
         f.d().perception().setEnabled(true);
         f.launchAtLogin.enabled = true;
         f.d().toggleHidden();

@@ -55,7 +55,7 @@ private Q_SLOTS:
             return [&ran, name] { ran << QString::fromLatin1(name); };
         };
         TrayMenu::Actions actions{log("nibbet"),  log("hi"),      log("hide"),  log("login"),
-                                    log("through"), log("updates"), log("reset"), log("quit")};
+                                  log("through"), log("updates"), log("reset"), log("quit")};
         QMenu menu;
         TrayMenu::fill(menu, {false, true, false, false}, actions);
         for (QAction* a : menu.actions())

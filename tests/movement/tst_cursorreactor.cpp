@@ -11,7 +11,7 @@
 namespace {
 
 const ScreenInfo primaryScreen{QStringLiteral("main"), QRectF(0, 0, 1440, 900),
-                            QRectF(0, 0, 1440, 875)};
+                               QRectF(0, 0, 1440, 875)};
 // A larger second monitor to the right, reaching below the main one.
 const ScreenInfo secondScreen{QStringLiteral("second"), QRectF(1440, -200, 1920, 1080),
                               QRectF(1440, -200, 1920, 1040)};
@@ -210,8 +210,8 @@ private Q_SLOTS:
                 pet.scheduler.advance(1.0 / 60);
                 // Never outside the available area of the pointer's screen, even on the
                 // first step after the pointer changed screens.
-                const QRectF area =
-                    point.x() < 1440 ? primaryScreen.availableGeometry : secondScreen.availableGeometry;
+                const QRectF area = point.x() < 1440 ? primaryScreen.availableGeometry
+                                                     : secondScreen.availableGeometry;
                 QVERIFY2(area.contains(pet.window.rect), qPrintable(QStringLiteral("%1, %2")
                                                                         .arg(pet.window.rect.x())
                                                                         .arg(pet.window.rect.y())));

@@ -94,8 +94,8 @@ private Q_SLOTS:
         QTest::addColumn<QPointF>("target");
         QTest::addColumn<double>("lean");
         const QList<double> none;
-        // Corners of the primary available area, 18 logical pixels in: TL (18, 765), TR (1292, 765),
-        // BL (18, 18), BR (1292, 18).
+        // Corners of the primary available area, 18 logical pixels in: TL (18, 765), TR (1292,
+        // 765), BL (18, 18), BR (1292, 18).
         QTest::newRow("hop away from a pointer at the bottom left")
             << QPointF(600, 400) << QPointF(30, 30) << 0.0 << 0 << 0 << none << mainVisible
             << QPointF(1292, 765) << 0.5;

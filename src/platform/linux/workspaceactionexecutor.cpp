@@ -8,8 +8,7 @@ bool WorkspaceActionExecutor::openURL(const QUrl& url) {
     return DesktopLauncher::openUrl(url);
 }
 
-std::optional<QString>
-WorkspaceActionExecutor::findApplication(const QString& appId) {
+std::optional<QString> WorkspaceActionExecutor::findApplication(const QString& appId) {
     if (const auto entry = DesktopEntries().findById(appId))
         return entry->path;
     return std::nullopt;
