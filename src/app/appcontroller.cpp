@@ -166,7 +166,7 @@ bool AppController::visibleSomewhere(QPointF origin, QSizeF size) const {
 }
 
 void AppController::screensChanged() {
-    const QRectF frame = m_petPanel->frame();
+    const QRectF frame = m_petPanel->geometry();
     if (visibleSomewhere(frame.topLeft(), frame.size()))
         return;
     const auto main = m_platform.screens.primaryScreen();
@@ -182,7 +182,7 @@ void AppController::dragPet(QSizeF) {
         m_dragging = true;
         m_roamer->setDragging(true);
         m_roamer->cancelGlide();
-        const QPointF origin = m_petPanel->frame().topLeft();
+        const QPointF origin = m_petPanel->geometry().topLeft();
         m_grabOffset = QSizeF(pointer.x() - origin.x(), pointer.y() - origin.y());
     }
     setOrigin(QPointF(pointer.x() - m_grabOffset.width(), pointer.y() - m_grabOffset.height()));
@@ -215,7 +215,7 @@ void AppController::setClickThrough(bool on) {
 void AppController::fullscreenChanged() {
     const auto covering = m_platform.fullscreen.activeFullscreenFrame();
     const bool outOfTheWay = covering && m_platform.settings.boolValue(hideInFullscreenKey, true) &&
-                             covering->contains(m_petPanel->frame().center());
+                             covering->contains(m_petPanel->geometry().center());
     if (outOfTheWay == m_outOfTheWay)
         return;
     m_outOfTheWay = outOfTheWay;

@@ -60,7 +60,7 @@ void CursorReactor::start() {
 void CursorReactor::onMouse(QPointF location) {
     m_cursor = location;
     if (m_isEnabled()) {
-        const QPointF centre = m_panel.frame().center();
+        const QPointF centre = m_panel.geometry().center();
         const double dx = location.x() - centre.x();
         m_state.setGaze(length(location - centre) < 280 ? dx / 160 : 0);
     }
@@ -119,7 +119,7 @@ QRectF CursorReactor::bounds() const {
             if (ScreenGeometry::mouseInRect(*m_cursor, screen.geometry))
                 return screen.availableGeometry;
     }
-    if (const auto screen = ScreenGeometry::screenOf(m_panel.frame(), m_screens))
+    if (const auto screen = ScreenGeometry::screenOf(m_panel.geometry(), m_screens))
         return screen->availableGeometry;
     if (const auto main = m_screens.primaryScreen())
         return main->availableGeometry;
@@ -141,7 +141,7 @@ void CursorReactor::step() {
     m_lastTime = now;
 
     const QRectF area = bounds();
-    const QRectF frame = m_panel.frame();
+    const QRectF frame = m_panel.geometry();
     const auto target = m_cursor ? CursorMotion::target(m_mode, frame.topLeft(), frame.size(),
                                                         *m_cursor, area, m_cfg)
                                  : std::nullopt;

@@ -99,7 +99,7 @@ void Roamer::tick() {
 }
 
 std::optional<QRectF> Roamer::vf() const {
-    if (const auto screen = ScreenGeometry::screenOf(m_panel.frame(), m_screens))
+    if (const auto screen = ScreenGeometry::screenOf(m_panel.geometry(), m_screens))
         return screen->availableGeometry;
     if (const auto main = m_screens.primaryScreen())
         return main->availableGeometry;
@@ -123,7 +123,7 @@ void Roamer::dozeDrift() {
     if (!rect)
         return;
     TAMSEL_TRACE() << "Roamer.trip = dozeDrift";
-    const QRectF frame = m_panel.frame();
+    const QRectF frame = m_panel.geometry();
     const QPointF origin = frame.topLeft();
     const QPointF nearest = nearestTo(corners(frame.size(), *rect, inset), origin);
     if (distance(nearest, origin) < 30)
@@ -136,7 +136,7 @@ void Roamer::cornerHop() {
     if (!rect)
         return;
     TAMSEL_TRACE() << "Roamer.trip = cornerHop";
-    const QRectF frame = m_panel.frame();
+    const QRectF frame = m_panel.geometry();
     const QPointF origin = frame.topLeft();
     const QPointF pointer = m_pointer.location();
     std::optional<QPointF> farthest;
@@ -158,7 +158,7 @@ void Roamer::wander() {
     if (!rect)
         return;
     TAMSEL_TRACE() << "Roamer.trip = wander";
-    const QRectF frame = m_panel.frame();
+    const QRectF frame = m_panel.geometry();
     const double xLo = rect->left() + 30;
     const double xHi = rect->right() - frame.width() - 30;
     const double yLo = rect->top() + 30;
@@ -177,7 +177,7 @@ void Roamer::edgeCling() {
     if (!rect)
         return;
     TAMSEL_TRACE() << "Roamer.trip = edgeCling";
-    const QRectF frame = m_panel.frame();
+    const QRectF frame = m_panel.geometry();
     const bool right = m_random.below(2) == 0;
     const double x = right ? rect->right() - frame.width() - 10 : rect->left() + 10;
     double y = frame.y() + m_random.uniform(-120, 120);
@@ -192,7 +192,7 @@ void Roamer::offScreenPeek() {
     if (!rect)
         return;
     TAMSEL_TRACE() << "Roamer.trip = offScreenPeek";
-    const QRectF frame = m_panel.frame();
+    const QRectF frame = m_panel.geometry();
     const double width = frame.width();
     const bool right = rect->center().x() < frame.x();
     // 22 logical pixels of the panel stay on the screen.
@@ -219,12 +219,13 @@ void Roamer::returnFromPeek(bool right, double width, const QRectF& home) {
     if (!back)
         return;
     const double x = right ? back->right() - width - 18 : back->left() + 18;
-    glide(QPointF(x, m_panel.frame().y()), 0.7, right ? -0.4 : 0.4, [this] { m_state.settle(); });
+    glide(QPointF(x, m_panel.geometry().y()), 0.7, right ? -0.4 : 0.4,
+          [this] { m_state.settle(); });
 }
 
 void Roamer::glide(QPointF target, double duration, double lean, std::function<void()> then) {
     m_glideTimer.reset();
-    m_glideStart = m_panel.frame().topLeft();
+    m_glideStart = m_panel.geometry().topLeft();
     m_glideTarget = target;
     m_glideDur = std::max(duration, 0.12);
     m_glideT0 = m_scheduler.now();
@@ -267,12 +268,12 @@ void Roamer::cancelGlide() {
 
 void Roamer::saveOrigin() {
     // A peek position, mostly off screen, is never remembered.
-    if (centerOnScreen(m_panel.frame()))
+    if (centerOnScreen(m_panel.geometry()))
         rememberOrigin();
 }
 
 void Roamer::rememberOrigin() {
-    const QString point = PointString::fromPoint(m_panel.frame().topLeft());
+    const QString point = PointString::fromPoint(m_panel.geometry().topLeft());
     m_settings.setValue(posKey, point);
     TAMSEL_TRACE() << "PetPanel.origin = " << point;
 }
@@ -281,7 +282,7 @@ void Roamer::rescueIfStranded() {
     const auto rect = vf();
     if (!rect)
         return;
-    const QRectF frame = m_panel.frame();
+    const QRectF frame = m_panel.geometry();
     if (centerOnScreen(frame))
         return;
     m_panel.move(nearestTo(corners(frame.size(), *rect, inset), frame.topLeft()));

@@ -12,7 +12,7 @@ public:
     static constexpr int height = 92;
 
     virtual ~PetWindow() = default;
-    virtual QRectF frame() const = 0;
+    virtual QRectF geometry() const = 0;
     virtual void move(QPointF origin) = 0;
     // Shows the window in front without activating the application.
     virtual void show() = 0;

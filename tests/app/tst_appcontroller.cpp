@@ -47,7 +47,7 @@ private Q_SLOTS:
         if (saved.isValid())
             f.fake.settings.setValue(QStringLiteral("tamsel.petOrigin"), saved);
         QVERIFY(f.make().start());
-        QCOMPARE(f.window->frame().topLeft(), origin);
+        QCOMPARE(f.window->geometry().topLeft(), origin);
         QVERIFY(f.window->isVisible());
     }
 
@@ -55,7 +55,7 @@ private Q_SLOTS:
         Fixture f;
         f.fake.screens.list.clear();
         f.make().start();
-        QCOMPARE(f.window->frame().topLeft(), QPointF(0, 0));
+        QCOMPARE(f.window->geometry().topLeft(), QPointF(0, 0));
         QCOMPARE(f.window->moves, 0);
     }
 
@@ -65,9 +65,9 @@ private Q_SLOTS:
                    screen({1440, 100, 1280, 1024}, {1440, 100, 1280, 1024})});
         f.fake.settings.setValue(QStringLiteral("tamsel.petOrigin"), QStringLiteral("{2000, 500}"));
         f.make().start();
-        QCOMPARE(f.window->frame().topLeft(), QPointF(2000, 500));
+        QCOMPARE(f.window->geometry().topLeft(), QPointF(2000, 500));
         f.fake.screens.set({screen({0, 0, 1440, 900}, {0, 0, 1440, 875})});
-        QCOMPARE(f.window->frame().topLeft(), QPointF(1290, 775));
+        QCOMPARE(f.window->geometry().topLeft(), QPointF(1290, 775));
         QCOMPARE(f.fake.settings.value(QStringLiteral("tamsel.petOrigin")).toString(),
                  QStringLiteral("{2000, 500}"));
         // A change that leaves the panel visible does not move it.
@@ -85,10 +85,10 @@ private Q_SLOTS:
         f.fake.pointer.where = QPointF(110, 120);
         d.dragPet(QSizeF(0, 0));
         QVERIFY(d.dragging());
-        QCOMPARE(f.window->frame().topLeft(), QPointF(100, 100));
+        QCOMPARE(f.window->geometry().topLeft(), QPointF(100, 100));
         f.fake.pointer.where = QPointF(400, 50);
         d.dragPet(QSizeF(999, -999)); // the view's translation does not matter
-        QCOMPARE(f.window->frame().topLeft(), QPointF(390, 30));
+        QCOMPARE(f.window->geometry().topLeft(), QPointF(390, 30));
         f.fake.pointer.where = QPointF(410.5, 60.25);
         d.dragPet(QSizeF());
         d.endDragPet();
@@ -100,14 +100,14 @@ private Q_SLOTS:
         d.dragPet(QSizeF());
         f.fake.pointer.where = QPointF(500, 500);
         d.dragPet(QSizeF());
-        QCOMPARE(f.window->frame().topLeft(), QPointF(500, 500));
+        QCOMPARE(f.window->geometry().topLeft(), QPointF(500, 500));
     }
 
     void hidingTwiceLeavesThePetVisibleInPlace() {
         Fixture f;
         AppController& d = f.make();
         d.start();
-        const QPointF before = f.window->frame().topLeft();
+        const QPointF before = f.window->geometry().topLeft();
         d.toggleHidden();
         QVERIFY(!f.window->isVisible());
         QVERIFY(d.state().isHidden());
@@ -116,7 +116,7 @@ private Q_SLOTS:
         d.toggleHidden();
         QVERIFY(f.window->isVisible());
         QVERIFY(!d.state().isHidden());
-        QCOMPARE(f.window->frame().topLeft(), before);
+        QCOMPARE(f.window->geometry().topLeft(), before);
     }
 
     void fullscreenOverThePetHidesIt_data() {
@@ -143,14 +143,14 @@ private Q_SLOTS:
             f.fake.settings.setValue(QStringLiteral("tamsel.hideInFullscreen"), setting);
         AppController& d = f.make();
         d.start();
-        const QPointF before = f.window->frame().topLeft();
+        const QPointF before = f.window->geometry().topLeft();
         f.fake.fullscreen.set(fullscreen);
         QCOMPARE(f.window->isVisible(), !hidden);
         QCOMPARE(d.outOfTheWay(), hidden);
         // It comes back where it was.
         f.fake.fullscreen.set(std::nullopt);
         QVERIFY(f.window->isVisible());
-        QCOMPARE(f.window->frame().topLeft(), before);
+        QCOMPARE(f.window->geometry().topLeft(), before);
     }
 
     void outOfTheWayNeitherMovesNorOverridesTheUser() {
@@ -159,13 +159,13 @@ private Q_SLOTS:
         f.fake.settings.setValue(QStringLiteral("quib.me.cursorMode"), QStringLiteral("attract"));
         AppController& d = f.make();
         d.start();
-        const QPointF before = f.window->frame().topLeft();
+        const QPointF before = f.window->geometry().topLeft();
         f.fake.fullscreen.set(QRectF(0, 0, 1440, 900));
         QVERIFY(d.roamer()->calmMode());
         // A pointer within reach pulls a visible pet; a hidden one stays put.
-        f.fake.pointer.moveTo(f.window->frame().center() - QPointF(150, 0));
+        f.fake.pointer.moveTo(f.window->geometry().center() - QPointF(150, 0));
         f.fake.scheduler.advance(2);
-        QCOMPARE(f.window->frame().topLeft(), before);
+        QCOMPARE(f.window->geometry().topLeft(), before);
         // Hidden by the user meanwhile: the end of the fullscreen leaves it hidden.
         d.toggleHidden();
         f.fake.fullscreen.set(std::nullopt);

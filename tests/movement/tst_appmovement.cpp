@@ -59,9 +59,9 @@ private Q_SLOTS:
     void calmUntilRoamingIsSwitchedOn() {
         App app({}, false);
         QVERIFY(app.controller->roamer()->calmMode());
-        const QPointF start = app.window->frame().topLeft();
+        const QPointF start = app.window->geometry().topLeft();
         app.fake.scheduler.advance(300);
-        QCOMPARE(app.window->frame().topLeft(), start);
+        QCOMPARE(app.window->geometry().topLeft(), start);
     }
 
     void dragStopsAGlideAndTheReactorWaitsForIt() {
@@ -72,15 +72,15 @@ private Q_SLOTS:
         QVERIFY(roamer->gliding());
         // The reactor does not look while the roamer glides.
         const double lean = app.controller->state().gazeLean();
-        app.fake.pointer.moveTo(app.window->frame().center() + QPointF(-100, 0));
+        app.fake.pointer.moveTo(app.window->geometry().center() + QPointF(-100, 0));
         QCOMPARE(app.controller->state().gazeLean(), lean);
 
         app.controller->dragPet(QSizeF());
         QVERIFY(!roamer->gliding());
         QVERIFY(roamer->dragging());
-        const QPointF held = app.window->frame().topLeft();
+        const QPointF held = app.window->geometry().topLeft();
         app.fake.scheduler.advance(2);
-        QCOMPARE(app.window->frame().topLeft(), held);
+        QCOMPARE(app.window->geometry().topLeft(), held);
         app.controller->endDragPet();
         QVERIFY(!roamer->dragging());
     }

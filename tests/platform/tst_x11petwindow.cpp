@@ -94,7 +94,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 12; ++i) {
             const QPointF origin = upOrigin(QPoint(400 + 10 * i, 400 - 5 * i), 92);
             pet.move(origin);
-            QCOMPARE(pet.frame().topLeft(), origin);
+            QCOMPARE(pet.geometry().topLeft(), origin);
         }
         const QPoint last(520, 340);
         // While it glides, the server has it where it was sent and Qt hears nothing of it:
@@ -105,14 +105,14 @@ private Q_SLOTS:
         QTRY_COMPARE(panel.geometry().topLeft(), last);
         QVERIFY(qtMoves.count >= 1);
         QCOMPARE(serverPosition(panel), last);
-        QCOMPARE(pet.frame().topLeft(), upOrigin(last, 92));
+        QCOMPARE(pet.geometry().topLeft(), upOrigin(last, 92));
 
         // Hidden and shown again, it stays there.
         pet.hide();
         pet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QTRY_COMPARE(serverPosition(panel), last);
-        QCOMPARE(pet.frame().topLeft(), upOrigin(last, 92));
+        QCOMPARE(pet.geometry().topLeft(), upOrigin(last, 92));
     }
 
     void thePointerEntersAndLeavesEachWidgetOnce() {

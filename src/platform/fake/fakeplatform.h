@@ -131,7 +131,7 @@ public:
 
 class FakePetWindow : public PetWindow {
 public:
-    QRectF frame() const override { return rect; }
+    QRectF geometry() const override { return rect; }
     void move(QPointF origin) override {
         rect.moveTopLeft(origin); // QRectF's "top-left" is its minimum corner: the y-up origin
         ++moves;

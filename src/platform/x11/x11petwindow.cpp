@@ -74,7 +74,7 @@ void X11PetWindow::preparePanel(QWidget* window) {
     window->setFocusPolicy(Qt::NoFocus);
 }
 
-QRectF X11PetWindow::frame() const {
+QRectF X11PetWindow::geometry() const {
     if (!m_window)
         return {};
     QRect geometry = m_window->geometry();

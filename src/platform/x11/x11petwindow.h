@@ -32,7 +32,7 @@ public:
     // Gives the window, not yet shown, a pet panel's flags and attributes.
     explicit X11PetWindow(QWidget* window, bool unmanaged = false);
 
-    QRectF frame() const override;
+    QRectF geometry() const override;
     void move(QPointF origin) override;
     void show() override;
     void hide() override;
