@@ -1,6 +1,10 @@
 # SPDX-License-Identifier: MIT
 # tamsel_add_test(<area> <name> [X11 | DUALHEAD | WAYLAND] [LIBS ...])
-# Builds tests/<area>/tst_<name>.cpp against every library (through tamsel_testsupport) and registers it with CTest in a
+# Builds tests/<area>/tst_<name>.cpp against the light test support (tamsel_testsupport: Qt
+# Test and the Qt-only helpers) and the libraries named after LIBS, and nothing else: name the
+# folders' libraries the test uses (tamsel_pet, tamsel_platform_fake, ...; what they link
+# publicly comes along) and, for the heavier helpers, tamsel_fakeapp, tamsel_testsupport_x11 or
+# tamsel_testsupport_e2e (tests/support/CMakeLists.txt). Registers it with CTest in a
 # private HOME and XDG folders, an English locale and the offscreen platform. X11 tests run
 # on the real xcb platform, under the Xvfb session that scripts/run-tests starts; DUALHEAD
 # tests on an X server of their own with two monitors (scripts/with-dualhead); WAYLAND tests

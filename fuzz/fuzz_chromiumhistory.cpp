@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the History reader as the database file. Every page it answers
 // with must be one whose title the window shows, and the address chosen must be one of them.
-#include "platform/linux/chromiumhistory.h"
-#include "platform/linux/tabtitlematch.h"
+#include "platform/browsers/chromiumhistory.h"
+#include "platform/browsers/tabtitlematch.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the Chromium session replay. Besides staying in bounds, a file
 // cut anywhere must still read (the browser may be appending), and reading is repeatable.
-#include "platform/linux/chromiumsession.h"
+#include "platform/browsers/chromiumsession.h"
 
 #include <cstdint>
 #include <cstdlib>

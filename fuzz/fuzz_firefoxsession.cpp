@@ -2,7 +2,7 @@
 // Feeds arbitrary bytes to the Firefox session reader, as a mozLz40 file and, for inputs
 // that are not one, as the JSON inside it. Every tab read must carry the address and title
 // strings the reader found, and a second read of the same JSON must agree.
-#include "platform/linux/firefoxsession.h"
+#include "platform/browsers/firefoxsession.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 //   build/bench/characters/addcharactergallery docs/add-character; xsession_stop
 #include "backend/backendclient.h"
 #include "backend/backendsettings.h"
-#include "characters/addcharacterview.h"
+#include "charactermaking/addcharacterview.h"
 #include "characters/characters.h"
 #include "imagerequest.h"
 #include "platform/fake/fakeimagefilechooser.h"

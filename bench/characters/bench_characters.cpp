@@ -2,8 +2,8 @@
 // Times Characters::availableIds() over 200 valid pet packages (every sheet a real
 // 1536 x 1872 PNG, checked from its header only) and Pixelate::process of a 1024 x 1024
 // picture. Prints the median and the best of the runs in milliseconds.
+#include "charactermaking/pixelate.h"
 #include "characters/characters.h"
-#include "characters/pixelate.h"
 #include "petfixtures.h"
 #include "platform/fake/memorysettings.h"
 

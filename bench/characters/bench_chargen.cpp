@@ -5,10 +5,10 @@
 //   cmake --build build --target bench_chargen && build/bench/characters/bench_chargen
 #include "backend/backendclient.h"
 #include "backend/backendsettings.h"
-#include "characters/addcharacterview.h"
-#include "characters/charactergenerator.h"
+#include "charactermaking/addcharacterview.h"
+#include "charactermaking/charactergenerator.h"
+#include "charactermaking/pixelate.h"
 #include "characters/characters.h"
-#include "characters/pixelate.h"
 #include "mascot.h"
 #include "platform/fake/memorysettings.h"
 #include "platform/timerscheduler.h"

@@ -3,8 +3,8 @@
 // 100 000 visits (or the count given) over a third as many pages, shaped like the browser's.
 // Usage: bench_historylookup [visits] (default 100000).
 #include "historyfixtures.h"
-#include "platform/linux/chromiumhistory.h"
-#include "platform/linux/sessionbrowsertabs.h"
+#include "platform/browsers/chromiumhistory.h"
+#include "platform/browsers/sessionbrowsertabs.h"
 
 #include <QCoreApplication>
 #include <QDir>

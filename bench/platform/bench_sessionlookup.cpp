@@ -2,9 +2,9 @@
 // Times the browser-address lookup on session files of realistic size and shape: every tab
 // with a history of several entries, each carrying the principal, referrer and state blobs
 // the browsers store. Usage: bench_sessionlookup [megabytes] (default 5).
-#include "platform/linux/chromiumsession.h"
-#include "platform/linux/firefoxsession.h"
-#include "platform/linux/sessionbrowsertabs.h"
+#include "platform/browsers/chromiumsession.h"
+#include "platform/browsers/firefoxsession.h"
+#include "platform/browsers/sessionbrowsertabs.h"
 #include "sessionfixtures.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 #include "assistant/llmassistantruntime.h"
 #include "assistant/localidentity.h"
 #include "assistant/nibbetpanelview.h"
-#include "characters/addcharacterview.h"
+#include "charactermaking/addcharacterview.h"
 #include "memory/rituals.h"
 #include "memory/screenperception.h"
 #include "movement/cursorreactor.h"

@@ -2,12 +2,12 @@
 #pragma once
 
 #include "backend/backendsettings.h"
-#include "characters/addcharacterview.h"
+#include "charactermaking/addcharacterview.h"
 #include "characters/characters.h"
 #include "pet/sprites.h"
+#include "platform/desktop/x11platform.h"
 #include "platform/linux/dialogimagefilechooser.h"
 #include "platform/platform.h"
-#include "platform/x11/x11platform.h"
 
 #include <memory>
 

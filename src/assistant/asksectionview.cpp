@@ -4,8 +4,8 @@
 #include "assistant/localactionrunner.h"
 #include "assistant/localidentity.h"
 #include "memory/memorystore.h"
-#include "memory/panelstyle.h"
 #include "platform/scheduler.h"
+#include "ui/panelstyle.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

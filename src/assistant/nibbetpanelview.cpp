@@ -3,10 +3,10 @@
 
 #include "assistant/asksectionview.h"
 #include "memory/memorysectionview.h"
-#include "memory/panelstyle.h"
 #include "memory/rituals.h"
-#include "memory/switchbutton.h"
 #include "platform/trace.h"
+#include "ui/panelstyle.h"
+#include "ui/switchbutton.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -2,10 +2,10 @@
 #include "memory/memorysectionview.h"
 
 #include "memory/memorystore.h"
-#include "memory/panelstyle.h"
 #include "memory/screenperception.h"
-#include "memory/switchbutton.h"
 #include "platform/workspace.h"
+#include "ui/panelstyle.h"
+#include "ui/switchbutton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -10,11 +10,11 @@
 #include "memory/memorystore.h"
 #include "memory/rituals.h"
 #include "memory/screenperception.h"
-#include "memory/switchbutton.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/fake/fakescreencapture.h"
 #include "platform/fake/manualscheduler.h"
 #include "platform/fake/memorysettings.h"
+#include "ui/switchbutton.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "historyfixtures.h"
-#include "platform/linux/chromiumhistory.h"
+#include "platform/browsers/chromiumhistory.h"
 
 #include <QCryptographicHash>
 #include <QDir>

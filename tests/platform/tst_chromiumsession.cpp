@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/linux/chromiumsession.h"
+#include "platform/browsers/chromiumsession.h"
 #include "sessionfixtures.h"
 
 #include <QTemporaryDir>

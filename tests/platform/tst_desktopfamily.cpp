@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/linux/desktopfamily.h"
+#include "platform/desktop/desktopfamily.h"
 
 #include <QTest>
 

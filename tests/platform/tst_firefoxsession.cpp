@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/linux/firefoxsession.h"
+#include "platform/browsers/firefoxsession.h"
 #include "sessionfixtures.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "historyfixtures.h"
-#include "platform/linux/sessionbrowsertabs.h"
+#include "platform/browsers/sessionbrowsertabs.h"
 #include "platform/standardfolders.h"
 #include "sessionfixtures.h"
 

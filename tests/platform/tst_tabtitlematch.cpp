@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/linux/tabtitlematch.h"
+#include "platform/browsers/tabtitlematch.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linux/windowapplications.h"
 
-#include "platform/linux/browserids.h"
+#include "platform/browserids.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/linux/frontwindow.h"
+#include "platform/frontwindow.h"
 #include "platform/linux/windowapplications.h"
 #include "platform/workspace.h"
 
