@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# tamsel_add_test(<area> <name> [X11 | DUALHEAD | WAYLAND] [LIBS ...])
+# tamsel_add_test(<area> <name> [X11 | DUALHEAD | WAYLAND | OWN_X11] [LIBS ...])
 # Builds tests/<area>/tst_<name>.cpp against the light test support (tamsel_testsupport: Qt
 # Test and the Qt-only helpers) and the libraries named after LIBS, and nothing else: name the
 # folders' libraries the test uses (tamsel_pet, tamsel_platform_fake, ...; what they link
@@ -8,9 +8,11 @@
 # private HOME and XDG folders, an English locale and the offscreen platform. X11 tests run
 # on the real xcb platform, under the Xvfb session that scripts/run-tests starts; DUALHEAD
 # tests on an X server of their own with two monitors (scripts/with-dualhead); WAYLAND tests
-# start a headless compositor of their own (tests/support/waylandsession.h).
+# start a headless compositor of their own (tests/support/waylandsession.h); OWN_X11 tests
+# start X servers of their own and share nothing with the session's display, so they are
+# labelled x11 but run beside the others.
 function(tamsel_add_test area name)
-  cmake_parse_arguments(ARG "X11;DUALHEAD;WAYLAND" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "X11;DUALHEAD;WAYLAND;OWN_X11" "" "LIBS" ${ARGN})
   set(wrapper)
   if(ARG_DUALHEAD)
     set(ARG_X11 ON)
@@ -32,6 +34,8 @@ function(tamsel_add_test area name)
     ${CMAKE_SOURCE_DIR}/cmake/fresh-home ${home} ${wrapper} $<TARGET_FILE:${target}>)
   if(ARG_WAYLAND)
     set_tests_properties(${area}/${name} PROPERTIES LABELS "wayland")
+  elseif(ARG_OWN_X11)
+    set_tests_properties(${area}/${name} PROPERTIES LABELS "x11")
   elseif(ARG_X11)
     set_tests_properties(${area}/${name} PROPERTIES LABELS "x11" RESOURCE_LOCK xdisplay)
   else()

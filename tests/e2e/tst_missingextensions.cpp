@@ -105,12 +105,17 @@ private Q_SLOTS:
         app.start();
         QVERIFY(app.waitForLine(QRegularExpression(QStringLiteral("^PetPanel.firstFrame$")))
                     .hasMatch());
-        // Past the first context samples, which read the idle time and watch the pointer.
         if (otherClients)
             server.run(QStringLiteral("xdotool"),
                        {QStringLiteral("mousemove"), QStringLiteral("1100"), QStringLiteral("60")});
-        QTest::qWait(6500);
-        app.waitForLine(QRegularExpression(QStringLiteral("^$")), 10);
+        // The greeting follows the first context sample, which read the idle time, and goes
+        // 4.5 s later, the pointer's move handled in between.
+        QVERIFY2(app.waitForLine(QRegularExpression(QStringLiteral("^PetState.bubble = none$")))
+                     .hasMatch(),
+                 qPrintable(app.lines().join(QLatin1Char('\n'))));
+        QVERIFY(!app.lines()
+                     .filter(QRegularExpression(QStringLiteral("^PetState.bubble = hi!")))
+                     .isEmpty());
         QVERIFY2(app.process().state() == QProcess::Running,
                  qPrintable(app.lines().join(QLatin1Char('\n'))));
         if (!otherClients)
