@@ -6,10 +6,10 @@ LoopbackBackend::LoopbackBackend() {
     if (!m_process.waitForReadyRead(10000))
         return;
     m_port = static_cast<quint16>(m_process.readLine().trimmed().toUInt());
-    m_settings =
+    m_settings.set(
         BackendSettings(QStringLiteral("http://127.0.0.1:%1").arg(m_port),
                         QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJyb2xlIjoiYmVuY2gifQ.YmVuY2g"),
-                        QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef"));
+                        QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef")));
 }
 
 LoopbackBackend::~LoopbackBackend() {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "backend/backendsettings.h"
+#include "backend/backendsettingsholder.h"
 
 #include <QProcess>
 #include <QString>
@@ -16,12 +16,12 @@ public:
     ~LoopbackBackend();
     bool isRunning() const { return m_port != 0; }
     // Backend settings that point at it.
-    const BackendSettings& settings() const { return m_settings; }
+    const BackendSettingsHolder& settings() const { return m_settings; }
 
 private:
     QProcess m_process;
     quint16 m_port = 0;
-    BackendSettings m_settings;
+    BackendSettingsHolder m_settings;
 };
 
 // User plus system CPU seconds this process has used.

@@ -5,7 +5,7 @@
 //
 //   cmake --build build --target bench_planner && build/bench/assistant/bench_planner
 #include "assistant/llmassistantruntime.h"
-#include "backend/backendsettings.h"
+#include "backend/backendclient.h"
 #include "loopbackbackend.h"
 #include "platform/fake/manualscheduler.h"
 
@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 60; ++i)
         digest << QStringLiteral("09:%1 [Firefox] Reading the release notes of the new build")
                       .arg(i % 60, 2, 10, QLatin1Char('0'));
-    LLMAssistantRuntime planner(clock, server.settings(), [&digest] { return digest; });
+    BackendClient client(server.settings(), clock);
+    LLMAssistantRuntime planner(clock, client, [&digest] { return digest; });
     const NibbetAssistantRequest request{1,
                                          QUuid::createUuid(),
                                          QUuid::createUuid(),

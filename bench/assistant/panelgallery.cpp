@@ -6,7 +6,8 @@
 #include "assistant/localidentity.h"
 #include "assistant/nibbetpanelview.h"
 #include "assistant/rulebasedassistantruntime.h"
-#include "backend/backendsettings.h"
+#include "backend/backendclient.h"
+#include "backend/backendsettingsholder.h"
 #include "memory/memorysectionview.h"
 #include "memory/memorystore.h"
 #include "memory/rituals.h"
@@ -52,10 +53,11 @@ int main(int argc, char** argv) {
     FakeWorkspace workspace;
     workspace.front = RunningApplication{QStringLiteral("code"), QStringLiteral("Code"), 1};
     FakeScreenCapture capture;
-    BackendSettings backend;
+    BackendSettingsHolder backend;
+    BackendClient client(backend, clock);
     MemoryStore memory(folder.path(), clock);
-    ScreenPerception perception(clock, settings, workspace, capture, backend, memory);
-    Rituals rituals(clock, settings, backend, memory);
+    ScreenPerception perception(clock, settings, workspace, capture, client, memory);
+    Rituals rituals(clock, settings, client, memory);
     NoPermissions permissions;
     NoDesktop desktop;
     LocalActionRunner runner(permissions, desktop, clock);

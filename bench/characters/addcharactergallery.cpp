@@ -6,6 +6,7 @@
 //   build/bench/characters/addcharactergallery docs/add-character; xsession_stop
 #include "backend/backendclient.h"
 #include "backend/backendsettings.h"
+#include "backend/backendsettingsholder.h"
 #include "charactermaking/addcharacterview.h"
 #include "characters/characters.h"
 #include "imagerequest.h"
@@ -85,10 +86,10 @@ int main(int argc, char** argv) {
         }
         return response;
     });
-    const BackendSettings backendSettings(BackendSettings(server.baseUrl(), QStringLiteral("k.e.y"),
-                                                          QStringLiteral("0123456789abcdef")));
+    const BackendSettingsHolder backendSettings(BackendSettings(
+        server.baseUrl(), QStringLiteral("k.e.y"), QStringLiteral("0123456789abcdef")));
     TimerScheduler clientScheduler;
-    BackendClient client(backendSettings, clientScheduler, 300);
+    BackendClient client(backendSettings, clientScheduler);
     MemorySettings settings;
     Characters characters(settings);
     TimerScheduler scheduler;
@@ -98,8 +99,7 @@ int main(int argc, char** argv) {
 
     const auto makeWindow = [&] {
         auto gen = std::make_unique<CharacterGenerator>(
-            characters, backendSettings, client,
-            [&](const QString& id) { characters.forgetDir(id); });
+            characters, client, [&](const QString& id) { characters.forgetDir(id); });
         auto view = std::make_unique<AddCharacterView>(std::move(gen), chooser, scheduler, nullptr,
                                                        nullptr);
         view->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -5,6 +5,7 @@
 //   cmake --build build --target bench_chargen && build/bench/characters/bench_chargen
 #include "backend/backendclient.h"
 #include "backend/backendsettings.h"
+#include "backend/backendsettingsholder.h"
 #include "charactermaking/addcharacterview.h"
 #include "charactermaking/charactergenerator.h"
 #include "charactermaking/pixelate.h"
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
     if (!backend.waitForStarted() || !backend.waitForReadyRead(10000))
         return 1;
     const QString url = QString::fromLatin1(backend.readLine()).trimmed();
-    const BackendSettings backendSettings(
+    const BackendSettingsHolder backendSettings(
         BackendSettings(url, QStringLiteral("k.e.y"), QStringLiteral("0ff1ce")));
 
     const QString photoPath = tmp.filePath(QStringLiteral("photo.jpg"));
@@ -123,10 +124,10 @@ int main(int argc, char** argv) {
                 msOf([&] { Pixelate::process(QImage::fromData(answerPng), 64, 6, 512); }));
 
     TimerScheduler clientScheduler;
-    BackendClient client(backendSettings, clientScheduler, 300);
+    BackendClient client(backendSettings, clientScheduler);
     MemorySettings settings;
     Characters characters(settings);
-    CharacterGenerator gen(characters, backendSettings, client,
+    CharacterGenerator gen(characters, client,
                            [&](const QString& id) { characters.forgetDir(id); });
 
     StallProbe probe;

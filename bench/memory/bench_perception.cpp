@@ -7,7 +7,7 @@
 //   cmake --build build --target bench_perception
 //   bash -c 'source scripts/xsession.sh; xsession_start; build/bench/memory/bench_perception;
 //   xsession_stop'
-#include "backend/backendsettings.h"
+#include "backend/backendclient.h"
 #include "loopbackbackend.h"
 #include "memory/memorystore.h"
 #include "memory/screenperception.h"
@@ -105,8 +105,9 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     MemoryStore memory(dir.path(), fake.scheduler);
     fake.settings.setValue(QStringLiteral("quib.perception.enabled"), true);
-    ScreenPerception perception(fake.scheduler, fake.settings, fake.workspace, *capture,
-                                server.settings(), memory);
+    BackendClient client(server.settings(), fake.scheduler);
+    ScreenPerception perception(fake.scheduler, fake.settings, fake.workspace, *capture, client,
+                                memory);
     // The GUI thread's own CPU time between two firings of a 1 ms timer: how long it was
     // busy at a stretch, whatever else the machine runs.
     double longestGapMs = 0;

@@ -30,10 +30,10 @@ constexpr double checkInSeconds = 16;
 } // namespace
 
 AppController::AppController(const Platform& platform, Characters& characters, Sprites& sprites,
-                             MemoryStore& memory, const BackendSettings& backend,
-                             LocalActionRunner& runner, AppOptions options, ShellServices shell,
-                             PanelFactory panelFactory, AddCharacterFactory addCharacterFactory,
-                             QString instanceLockPath, QObject* parent)
+                             MemoryStore& memory, BackendClient& backend, LocalActionRunner& runner,
+                             AppOptions options, ShellServices shell, PanelFactory panelFactory,
+                             AddCharacterFactory addCharacterFactory, QString instanceLockPath,
+                             QObject* parent)
     : QObject(parent)
     , m_platform(platform)
     , m_characters(characters)

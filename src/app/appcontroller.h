@@ -29,7 +29,7 @@
 #include <functional>
 #include <memory>
 
-class BackendSettings;
+class BackendClient;
 class LocalActionRunner;
 class Characters;
 class MemoryStore;
@@ -49,7 +49,7 @@ public:
                                                                 AddCharacterView::CloseCallback)>;
 
     AppController(const Platform& platform, Characters& characters, Sprites& sprites,
-                  MemoryStore& memory, const BackendSettings& backend, LocalActionRunner& runner,
+                  MemoryStore& memory, BackendClient& backend, LocalActionRunner& runner,
                   AppOptions options, ShellServices shell, PanelFactory panelFactory,
                   AddCharacterFactory addCharacterFactory,
                   QString instanceLockPath = InstanceLock::defaultPath(),
@@ -135,7 +135,7 @@ private:
     Platform m_platform;
     Characters& m_characters;
     MemoryStore& m_memory;
-    const BackendSettings& m_backend;
+    BackendClient& m_backend;
     const AppOptions m_options;
     ShellServices m_shell;
     PanelFactory m_panelFactory;

@@ -4,7 +4,6 @@
 #include "app/appcontroller.h"
 #include "app/petpanel.h"
 #include "assistant/localactionrunner.h"
-#include "backend/backendclient.h"
 #include "memory/memorystore.h"
 #include "pet/catview.h"
 #include "platform/linux/systemlocalpermissionchecker.h"
@@ -23,6 +22,7 @@ CompositionRoot::CompositionRoot()
     : m_platform(m_x11.platform())
     , m_backendSettings(BackendSettings::load(QProcessEnvironment::systemEnvironment(),
                                               QSettingsStore(BackendSettings::defaultFile())))
+    , m_backendClient(m_backendSettings, m_platform.scheduler)
     , m_characters(m_platform.settings)
     , m_sprites(m_characters, m_platform.scheduler) {
     // Where the built-in characters come from: beside an installed binary, or the build tree.
@@ -35,12 +35,6 @@ MemoryStore& CompositionRoot::memoryStore() {
     if (!m_memoryStore)
         m_memoryStore = std::make_unique<MemoryStore>(QString(), m_platform.scheduler);
     return *m_memoryStore;
-}
-
-BackendClient& CompositionRoot::backendClient() {
-    if (!m_backendClient)
-        m_backendClient = BackendClient::makeSharedClient(m_backendSettings, m_platform.scheduler);
-    return *m_backendClient;
 }
 
 LocalActionRunner& CompositionRoot::localActionRunner() {
@@ -92,7 +86,7 @@ std::unique_ptr<PetWindow> CompositionRoot::makePetPanel(AppController& controll
 AddCharacterView* CompositionRoot::makeAddCharacterView(AddCharacterView::DoneCallback onDone,
                                                         AddCharacterView::CloseCallback onClose) {
     auto gen = std::make_unique<CharacterGenerator>(
-        m_characters, m_backendSettings, backendClient(),
+        m_characters, m_backendClient,
         [this](const QString& characterId) { m_sprites.clear(characterId); });
     return new AddCharacterView(std::move(gen), m_imageFiles, m_platform.scheduler,
                                 std::move(onDone), std::move(onClose));

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     const ShellServices shell{autostart, alerts, updater, lifecycle, &TrayIcon::trayAvailable};
 
     AppController controller(
-        platform, root.characters(), root.sprites(), root.memoryStore(), root.backendSettings(),
+        platform, root.characters(), root.sprites(), root.memoryStore(), root.backendClient(),
         root.localActionRunner(),
         AppOptions::fromEnvironment(QProcessEnvironment::systemEnvironment()), shell,
         [&root](AppController& d) { return root.makePetPanel(d); },

@@ -2,11 +2,9 @@
 #include "assistant/llmassistantruntime.h"
 
 #include "assistant/rulebasedassistantruntime.h"
-#include "backend/backend.h"
 #include "backend/backendclient.h"
 #include "backend/backendendpoint.h"
 #include "backend/backendjson.h"
-#include "backend/backendsettings.h"
 #include "memory/memorystore.h"
 #include "platform/scheduler.h"
 #include "platform/trace.h"
@@ -18,8 +16,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
-
-constexpr double planTimeout = 20;
 
 QString typeMismatch(const QString& key) {
     return QStringLiteral("the answer's \"%1\" has the wrong type").arg(key);
@@ -41,17 +37,13 @@ NibbetAssistantPlan oneStep(const NibbetAssistantRequest& request,
 
 } // namespace
 
-LLMAssistantRuntime::LLMAssistantRuntime(Scheduler& scheduler, const BackendSettings& settings,
+LLMAssistantRuntime::LLMAssistantRuntime(Scheduler& scheduler, BackendClient& client,
                                          MemoryProvider memoryProvider,
-                                         std::unique_ptr<AssistantPlanning> fallback,
-                                         std::unique_ptr<BackendClient> session)
+                                         std::unique_ptr<AssistantPlanning> fallback)
     : m_scheduler(scheduler)
-    , m_settings(settings)
+    , m_client(client)
     , m_fallback(fallback ? std::move(fallback)
                           : std::make_unique<RuleBasedAssistantRuntime>(scheduler))
-    , m_session(session ? std::move(session)
-                        : BackendClient::makePlannerClient(settings, scheduler))
-    , m_endpoint(settings.baseUrl() + BackendEndpoint::assistantPlan().path)
     , m_memoryProvider(std::move(memoryProvider)) {}
 
 LLMAssistantRuntime::~LLMAssistantRuntime() = default;
@@ -86,17 +78,18 @@ QCoro::Task<NibbetAssistantPlan> LLMAssistantRuntime::fallBack(NibbetAssistantRe
 
 QCoro::Task<LLMAssistantRuntime::PostPlanResult> LLMAssistantRuntime::postPlan(QString utterance,
                                                                                QStringList memory) {
-    BackendRequest request = Backend(m_settings).request(m_endpoint, planTimeout);
     const int hour = m_scheduler.wallTime().toLocalTime().time().hour();
-    request.body = QJsonDocument(QJsonObject{
-                                     {QStringLiteral("utterance"), utterance},
-                                     {QStringLiteral("memory"), QJsonArray::fromStringList(memory)},
-                                     {QStringLiteral("hour"), hour},
-                                     {QStringLiteral("schema_version"), 2},
-                                 })
-                       .toJson(QJsonDocument::Compact);
+    QByteArray body =
+        QJsonDocument(QJsonObject{
+                          {QStringLiteral("utterance"), utterance},
+                          {QStringLiteral("memory"), QJsonArray::fromStringList(memory)},
+                          {QStringLiteral("hour"), hour},
+                          {QStringLiteral("schema_version"), 2},
+                      })
+            .toJson(QJsonDocument::Compact);
 
-    const BackendReply reply = co_await m_session->send(std::move(request));
+    const BackendReply reply =
+        co_await m_client.send(BackendEndpoint::assistantPlan(), std::move(body));
     if (reply.isTransportFailure())
         co_return PostPlanResult{std::nullopt, reply.transportError};
     if (!BackendEndpoint::assistantPlan().accepts(reply.status))

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "assistant/assistantplanning.h"
-#include "backend/backendclient.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-class BackendSettings;
+class BackendClient;
 class MemoryStore;
 class Scheduler;
 
@@ -55,12 +54,10 @@ public:
         QString requiredCapability;
     };
 
-    // `fallback` none: a new rule-based planner; `session` none: a client of our own with
-    // 20 s per request and per exchange. The endpoint URL is taken from `settings` now.
-    LLMAssistantRuntime(Scheduler& scheduler, const BackendSettings& settings,
-                        MemoryProvider memoryProvider,
-                        std::unique_ptr<AssistantPlanning> fallback = nullptr,
-                        std::unique_ptr<BackendClient> session = nullptr);
+    // Asks through `client`, with the backend settings as they are at each request.
+    // `fallback` none: a new rule-based planner.
+    LLMAssistantRuntime(Scheduler& scheduler, BackendClient& client, MemoryProvider memoryProvider,
+                        std::unique_ptr<AssistantPlanning> fallback = nullptr);
     ~LLMAssistantRuntime() override;
 
     // The 60-line digest of `store`.
@@ -78,15 +75,11 @@ public:
     // The answer body decoded, or the reason it does not decode.
     static PostPlanResult decodeResponse(const QByteArray& body);
 
-    QString endpoint() const { return m_endpoint; }
-
 private:
     QCoro::Task<NibbetAssistantPlan> fallBack(NibbetAssistantRequest request);
 
     Scheduler& m_scheduler;
-    const BackendSettings& m_settings;
+    BackendClient& m_client;
     std::unique_ptr<AssistantPlanning> m_fallback;
-    std::unique_ptr<BackendClient> m_session;
-    QString m_endpoint;
     MemoryProvider m_memoryProvider;
 };

@@ -24,5 +24,7 @@ QString Backend::endpointUrl(const BackendEndpoint& endpoint) const {
 }
 
 BackendRequest Backend::request(const BackendEndpoint& endpoint) const {
-    return request(endpointUrl(endpoint), endpoint.timeout);
+    BackendRequest built = request(endpointUrl(endpoint), endpoint.timeout);
+    built.exchangeTimeout = endpoint.exchangeTimeout;
+    return built;
 }

@@ -2,7 +2,7 @@
 #include "backend/backendclient.h"
 
 #include "backend/backend.h"
-#include "backend/backendsettings.h"
+#include "backend/backendsettingsholder.h"
 #include "platform/scheduler.h"
 #include "platform/trace.h"
 
@@ -36,44 +36,42 @@ bool isTransportError(QNetworkReply::NetworkError error) {
 
 } // namespace
 
-BackendClient::BackendClient(const BackendSettings& settings, Scheduler& scheduler,
-                             double requestTimeout, std::optional<double> resourceTimeout,
+BackendClient::BackendClient(const BackendSettingsHolder& settings, Scheduler& scheduler,
                              QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_scheduler(scheduler)
-    , m_requestTimeout(requestTimeout)
-    , m_resourceTimeout(resourceTimeout)
-    , m_manager(new QNetworkAccessManager(this)) {
-    // The manager has no disk cache unless one is set, and its cookie jar lives in memory.
-    m_manager->setTransferTimeout(milliseconds(requestTimeout));
-}
+    // No disk cache unless one is set, and a cookie jar in memory. It never waits for
+    // connectivity: without a route a request fails at once.
+    , m_manager(new QNetworkAccessManager(this)) {}
 
 BackendClient::~BackendClient() = default;
 
-std::unique_ptr<BackendClient> BackendClient::makeSharedClient(const BackendSettings& settings,
-                                                               Scheduler& scheduler) {
-    return std::make_unique<BackendClient>(settings, scheduler, 60);
+BackendSettings BackendClient::settings() const {
+    return m_settings.settings();
 }
 
-std::unique_ptr<BackendClient> BackendClient::makePlannerClient(const BackendSettings& settings,
-                                                                Scheduler& scheduler) {
-    return std::make_unique<BackendClient>(settings, scheduler, 20, 20);
+bool BackendClient::isConfigured() const {
+    return settings().isUsable();
 }
 
-std::unique_ptr<BackendClient> BackendClient::makePerceptionClient(const BackendSettings& settings,
-                                                                   Scheduler& scheduler) {
-    // The network manager never waits for connectivity: without a route it fails at once.
-    return std::make_unique<BackendClient>(settings, scheduler, 30);
+QCoro::Task<BackendReply> BackendClient::send(const BackendEndpoint& endpoint, QByteArray body) {
+    const BackendSettings now = settings();
+    BackendRequest request = Backend(now).request(endpoint);
+    request.body = std::move(body);
+    return send(std::move(request));
 }
 
-std::unique_ptr<BackendClient> BackendClient::makeRitualsClient(const BackendSettings& settings,
-                                                                Scheduler& scheduler) {
-    return std::make_unique<BackendClient>(settings, scheduler, 30);
+QCoro::Task<std::optional<QByteArray>> BackendClient::acceptedBody(BackendEndpoint endpoint,
+                                                                   QByteArray body) {
+    BackendReply reply = co_await send(endpoint, std::move(body));
+    if (!reply.succeeded(endpoint))
+        co_return std::nullopt;
+    co_return std::move(reply.body);
 }
 
 QCoro::Task<BackendReply> BackendClient::send(BackendRequest request) {
-    const QString settingsProblem = m_settings.problem();
+    const QString settingsProblem = settings().problem();
     if (!settingsProblem.isEmpty())
         co_return transportFailure(settingsProblem);
     const QString urlProblem = BackendSettings::urlProblem(request.url);
@@ -83,8 +81,8 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request) {
     QNetworkRequest networkRequest(request.url);
     for (const auto& [name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
-    networkRequest.setTransferTimeout(
-        milliseconds(request.timeout > 0 ? request.timeout : m_requestTimeout));
+    if (request.timeout > 0)
+        networkRequest.setTransferTimeout(milliseconds(request.timeout));
     // A redirect would carry the key and the secret to wherever it points.
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                 QNetworkRequest::ManualRedirectPolicy);
@@ -92,7 +90,7 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request) {
     QNetworkReply* reply =
         m_manager->sendCustomRequest(networkRequest, request.method, request.body);
     bool tooLarge = false;
-    bool overResourceTime = false;
+    bool overExchangeTime = false;
     const auto refuseOversize = [&](qint64 size) {
         if (size > Backend::maxAnswerBytes && !tooLarge) {
             tooLarge = true;
@@ -105,10 +103,10 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request) {
     connect(reply, &QNetworkReply::downloadProgress, reply,
             [&](qint64 received, qint64 total) { refuseOversize(std::max(received, total)); });
     // Lives in this frame: cancelled once the exchange is over.
-    Timer resourceTimer;
-    if (m_resourceTimeout)
-        resourceTimer = m_scheduler.after(*m_resourceTimeout, [&] {
-            overResourceTime = true;
+    Timer exchangeTimer;
+    if (request.exchangeTimeout)
+        exchangeTimer = m_scheduler.after(*request.exchangeTimeout, [&] {
+            overExchangeTime = true;
             reply->abort();
         });
 
@@ -119,9 +117,9 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request) {
     if (tooLarge)
         answer.transportError = QStringLiteral("The backend's answer is larger than %1 MiB.")
                                     .arg(Backend::maxAnswerBytes / (1024 * 1024));
-    else if (overResourceTime)
-        answer.transportError =
-            QStringLiteral("The backend did not answer within %1 seconds.").arg(*m_resourceTimeout);
+    else if (overExchangeTime)
+        answer.transportError = QStringLiteral("The backend did not answer within %1 seconds.")
+                                    .arg(*request.exchangeTimeout);
     else if (reply->error() == QNetworkReply::TimeoutError ||
              reply->error() == QNetworkReply::OperationCanceledError)
         answer.transportError = QStringLiteral("The backend did not answer in time.");

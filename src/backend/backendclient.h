@@ -1,57 +1,53 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "backend/backendendpoint.h"
 #include "backend/backendreply.h"
 #include "backend/backendrequest.h"
+#include "backend/backendsettings.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QObject>
 
-#include <memory>
 #include <optional>
 
-class BackendSettings;
+class BackendSettingsHolder;
 class QNetworkAccessManager;
 class Scheduler;
 
-// An HTTP client for the backend. The app makes one process-wide client (used by the
-// character generator) and each of the planner, screen perception and the check-ins owns one
-// of its own. None keeps a cache, cookies or credentials on disk.
+// The app's HTTP client for the backend: one per run, made by the composition root and lent to
+// every feature that asks the backend something. Each send reads the settings holder as it is
+// then and takes its timeouts from the endpoint (BackendEndpoint is the one table). It keeps
+// no cache, cookies or credentials on disk.
 class BackendClient : public QObject {
     Q_OBJECT
 
 public:
-    // `requestTimeout` applies to requests that carry none of their own; `resourceTimeout`
-    // bounds a whole exchange, however slowly it trickles in.
-    BackendClient(const BackendSettings& settings, Scheduler& scheduler, double requestTimeout,
-                  std::optional<double> resourceTimeout = std::nullopt, QObject* parent = nullptr);
+    BackendClient(const BackendSettingsHolder& settings, Scheduler& scheduler,
+                  QObject* parent = nullptr);
     ~BackendClient() override;
 
-    // The process-wide one's: 60 s per request.
-    static std::unique_ptr<BackendClient> makeSharedClient(const BackendSettings& settings,
-                                                           Scheduler& scheduler);
-    // The planner's: 20 s per request and 20 s for the whole exchange.
-    static std::unique_ptr<BackendClient> makePlannerClient(const BackendSettings& settings,
-                                                            Scheduler& scheduler);
-    // Screen perception's: 30 s per request; fails at once without a network.
-    static std::unique_ptr<BackendClient> makePerceptionClient(const BackendSettings& settings,
-                                                               Scheduler& scheduler);
-    // The check-ins': 30 s per request.
-    static std::unique_ptr<BackendClient> makeRitualsClient(const BackendSettings& settings,
-                                                            Scheduler& scheduler);
+    // The settings the next request goes out with.
+    BackendSettings settings() const;
+    // Whether the next request can go out at all (the settings have no problem()).
+    bool isConfigured() const;
 
-    double requestTimeout() const { return m_requestTimeout; }
-    std::optional<double> resourceTimeout() const { return m_resourceTimeout; }
-
-    // Sends `request` once, never retried. The answer comes back whatever its status; no
-    // backend configured, an address that may not carry the secret, no connection, a
-    // timeout or an answer over Backend::maxAnswerBytes come back as a transport failure.
+    // Sends `body` to `endpoint` once, never retried: a POST with the JSON content type and
+    // the key and the secret of the settings as they are now, bounded by the endpoint's
+    // timeouts. The answer comes back whatever its status; no backend configured, an address
+    // that may not carry the secret, no connection, a timeout or an answer over
+    // Backend::maxAnswerBytes come back as a transport failure.
+    QCoro::Task<BackendReply> send(const BackendEndpoint& endpoint, QByteArray body);
+    // send(), keeping only the body of an answer whose status `endpoint` accepts; none after a
+    // transport failure or any other status.
+    QCoro::Task<std::optional<QByteArray>> acceptedBody(BackendEndpoint endpoint, QByteArray body);
+    // Sends `request` exactly as built, with its own URL, method, headers and timeouts (tests
+    // and tools that send what no feature does); the settings' problem still stops it.
     QCoro::Task<BackendReply> send(BackendRequest request);
 
 private:
-    const BackendSettings& m_settings;
+    const BackendSettingsHolder& m_settings;
     Scheduler& m_scheduler;
-    double m_requestTimeout;
-    std::optional<double> m_resourceTimeout;
     QNetworkAccessManager* m_manager;
 };

@@ -16,7 +16,7 @@ BackendEndpoint BackendEndpoint::generateImage() {
 }
 
 BackendEndpoint BackendEndpoint::assistantPlan() {
-    return {QStringLiteral("/functions/v1/assistant-plan"), 20, Success::any2xx};
+    return {QStringLiteral("/functions/v1/assistant-plan"), 20, Success::any2xx, 20};
 }
 
 BackendEndpoint BackendEndpoint::observeScreen() {

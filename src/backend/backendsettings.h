@@ -7,10 +7,12 @@
 class QProcessEnvironment;
 class SettingsStore;
 
-// Where the hosted backend lives and how the app identifies itself to it. Read once at start
-// from TAMSEL_BACKEND_URL, TAMSEL_BACKEND_KEY and TAMSEL_BACKEND_SECRET, each falling back to
-// the "url", "key" and "secret" entries of ~/.config/Tamsel/backend.conf. Nothing is built in.
-// The key and the secret are never written to a log, a trace, an error text or the screen.
+// Where the hosted backend lives and how the app identifies itself to it: one value. The app
+// loads it at start from TAMSEL_BACKEND_URL, TAMSEL_BACKEND_KEY and TAMSEL_BACKEND_SECRET,
+// each falling back to the "url", "key" and "secret" entries of ~/.config/Tamsel/backend.conf,
+// into the run's BackendSettingsHolder, which may be given other values later. Nothing is
+// built in. The key and the secret are never written to a log, a trace, an error text or the
+// screen.
 class BackendSettings {
 public:
     BackendSettings() = default;
@@ -34,6 +36,8 @@ public:
     // Why `url` may not carry the key and the secret: it must be an absolute https URL, or
     // plain http to a loopback host. Empty when it may.
     static QString urlProblem(const QUrl& url);
+
+    friend bool operator==(const BackendSettings&, const BackendSettings&) = default;
 
 private:
     QString m_baseUrl;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "charactermaking/charactergenerator.h"
 
-#include "backend/backend.h"
 #include "backend/backendclient.h"
 #include "charactermaking/pixelate.h"
 #include "characters/characters.h"
@@ -192,14 +191,11 @@ const QList<CharacterGenerator::Pose>& CharacterGenerator::moods() {
     return poses;
 }
 
-CharacterGenerator::CharacterGenerator(Characters& characters,
-                                       const BackendSettings& backendSettings,
-                                       BackendClient& client,
+CharacterGenerator::CharacterGenerator(Characters& characters, BackendClient& client,
                                        std::function<void(const QString&)> clearSprites,
                                        QObject* parent)
     : QObject(parent)
     , m_characters(characters)
-    , m_backendSettings(backendSettings)
     , m_client(client)
     , m_clearSprites(std::move(clearSprites)) {}
 
@@ -254,10 +250,10 @@ QByteArray CharacterGenerator::requestBody(const QString& prompt, const QByteArr
 
 QCoro::Task<std::optional<QByteArray>> CharacterGenerator::callBackend(QString prompt,
                                                                        QByteArray image) {
-    BackendRequest request = Backend(m_backendSettings).request(BackendEndpoint::generateImage());
     // Base64 of a photo and the JSON around it are megabytes: built and read off this thread.
-    request.body = co_await QtConcurrent::run(&CharacterGenerator::requestBody, prompt, image);
-    const BackendReply reply = co_await m_client.send(request);
+    QByteArray body = co_await QtConcurrent::run(&CharacterGenerator::requestBody, prompt, image);
+    const BackendReply reply =
+        co_await m_client.send(BackendEndpoint::generateImage(), std::move(body));
     const Answer answer = co_await QtConcurrent::run(&readAnswer, reply);
     if (!answer.image)
         setError(answer.error);

@@ -12,7 +12,6 @@
 #include <optional>
 
 class BackendClient;
-class BackendSettings;
 class Characters;
 
 // Turns a photo into a new pet character: the backend draws a front-facing chibi mascot from
@@ -35,8 +34,7 @@ public:
 
     // `clearSprites` forgets every cached image of a character id and the registry's folder
     // answer for it, so the new files are seen.
-    CharacterGenerator(Characters& characters, const BackendSettings& backendSettings,
-                       BackendClient& client,
+    CharacterGenerator(Characters& characters, BackendClient& client,
                        std::function<void(const QString& characterId)> clearSprites,
                        QObject* parent = nullptr);
     ~CharacterGenerator() override;
@@ -90,7 +88,6 @@ private:
     std::nullopt_t fail(const QString& error);
 
     Characters& m_characters;
-    const BackendSettings& m_backendSettings;
     BackendClient& m_client;
     std::function<void(const QString&)> m_clearSprites;
     bool m_busy = false;

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "memory/rituals.h"
 
-#include "backend/backend.h"
 #include "backend/backendclient.h"
 #include "backend/backendendpoint.h"
-#include "backend/backendsettings.h"
 #include "memory/memorystore.h"
 #include "platform/settingsstore.h"
 #include "platform/trace.h"
@@ -34,14 +32,13 @@ std::optional<QString> messageOf(const QByteArray& body) {
 
 } // namespace
 
-Rituals::Rituals(Scheduler& scheduler, SettingsStore& settings, const BackendSettings& backend,
+Rituals::Rituals(Scheduler& scheduler, SettingsStore& settings, BackendClient& backend,
                  MemoryStore& memory, QObject* parent)
     : QObject(parent)
     , m_scheduler(scheduler)
     , m_settings(settings)
     , m_backend(backend)
     , m_memory(memory)
-    , m_session(BackendClient::makeRitualsClient(backend, scheduler))
     , m_enabled(settings.value(enabledKey).toBool()) {
     if (m_enabled) {
         TAMSEL_TRACE() << "Rituals.enabled = true";
@@ -119,9 +116,7 @@ void Rituals::fire(const QString& kind) {
 
 QCoro::Task<> Rituals::exchange(QString kind) {
     QPointer<Rituals> self(this);
-    const BackendEndpoint endpoint = BackendEndpoint::ritual();
-    BackendRequest request = Backend(m_backend).request(endpoint);
-    request.body =
+    QByteArray body =
         QJsonDocument(QJsonObject{
                           {QStringLiteral("kind"), kind},
                           {QStringLiteral("hour"), localNow().time().hour()},
@@ -129,11 +124,11 @@ QCoro::Task<> Rituals::exchange(QString kind) {
                            QJsonArray::fromStringList(m_memory.promptContext(digestLines))},
                       })
             .toJson(QJsonDocument::Compact);
-    const BackendReply reply = co_await m_session->send(std::move(request));
+    const std::optional<QByteArray> answer =
+        co_await m_backend.acceptedBody(BackendEndpoint::ritual(), std::move(body));
     if (!self)
         co_return;
-    const std::optional<QString> message =
-        reply.succeeded(endpoint) ? messageOf(reply.body) : std::nullopt;
+    const std::optional<QString> message = answer ? messageOf(*answer) : std::nullopt;
     if (message) {
         const QString text = message->trimmed();
         if (!text.isEmpty() && onMessage)

@@ -10,10 +10,8 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
-#include <memory>
 
 class BackendClient;
-class BackendSettings;
 class MemoryStore;
 class SettingsStore;
 
@@ -33,8 +31,8 @@ public:
     const QString lastMorningKey = QStringLiteral("quib.rituals.lastMorning");
     const QString lastEveningKey = QStringLiteral("quib.rituals.lastEvening");
 
-    // Starts checking at once when the stored switch is on.
-    Rituals(Scheduler& scheduler, SettingsStore& settings, const BackendSettings& backend,
+    // Starts checking at once when the stored switch is on. Asks through `backend`.
+    Rituals(Scheduler& scheduler, SettingsStore& settings, BackendClient& backend,
             MemoryStore& memory, QObject* parent = nullptr);
     ~Rituals() override;
 
@@ -65,9 +63,8 @@ private:
 
     Scheduler& m_scheduler;
     SettingsStore& m_settings;
-    const BackendSettings& m_backend;
+    BackendClient& m_backend;
     MemoryStore& m_memory;
-    std::unique_ptr<BackendClient> m_session;
     bool m_enabled = false;
     bool m_inFlight = false;
     Timer m_timer;

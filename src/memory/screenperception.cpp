@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "memory/screenperception.h"
 
-#include "backend/backend.h"
 #include "backend/backendclient.h"
 #include "backend/backendendpoint.h"
 #include "backend/backendjson.h"
-#include "backend/backendsettings.h"
 #include "memory/memorystore.h"
 #include "platform/screencapture.h"
 #include "platform/settingsstore.h"
@@ -66,8 +64,7 @@ const QStringList ScreenPerception::excludedNameNeedles = {
 
 ScreenPerception::ScreenPerception(Scheduler& scheduler, SettingsStore& settings,
                                    Workspace& workspace, ScreenCapture& capture,
-                                   const BackendSettings& backend, MemoryStore& memory,
-                                   QObject* parent)
+                                   BackendClient& backend, MemoryStore& memory, QObject* parent)
     : QObject(parent)
     , m_scheduler(scheduler)
     , m_settings(settings)
@@ -75,7 +72,6 @@ ScreenPerception::ScreenPerception(Scheduler& scheduler, SettingsStore& settings
     , m_capture(capture)
     , m_backend(backend)
     , m_memory(memory)
-    , m_session(BackendClient::makePerceptionClient(backend, scheduler))
     , m_enabled(settings.value(defaultsKey).toBool())
     , m_userExclusions(settings.value(exclusionsKey).toStringList())
     , m_appSince(scheduler.now()) {
@@ -148,7 +144,7 @@ QCoro::Task<> ScreenPerception::tick() {
     }
 
     // Without a backend there is nobody to show the picture to: do not take it.
-    if (!m_backend.isUsable())
+    if (!m_backend.isConfigured())
         co_return;
     const std::optional<QSize> display = m_capture.mainDisplaySize();
     if (!display)
@@ -160,10 +156,8 @@ QCoro::Task<> ScreenPerception::tick() {
         co_return;
     setInFlight(true);
 
-    const BackendEndpoint endpoint = BackendEndpoint::observeScreen();
-    BackendRequest request = Backend(m_backend).request(endpoint);
     const auto secondsInApp = static_cast<qint64>(m_scheduler.now() - m_appSince);
-    request.body =
+    QByteArray body =
         QJsonDocument(
             QJsonObject{
                 {QStringLiteral("image"), QString::fromLatin1(*image)},
@@ -181,12 +175,13 @@ QCoro::Task<> ScreenPerception::tick() {
             .toJson(QJsonDocument::Compact);
     image.reset(); // from here the picture lives only inside the request being sent
     TAMSEL_TRACE() << "Perception.tick = sent";
-    const BackendReply reply = co_await m_session->send(std::move(request));
+    const std::optional<QByteArray> answer =
+        co_await m_backend.acceptedBody(BackendEndpoint::observeScreen(), std::move(body));
     if (!self)
         co_return;
-    if (reply.succeeded(endpoint))
-        if (const std::optional<ObsBody> body = decodeEnvelope(reply.body))
-            handle(*body, name);
+    if (answer)
+        if (const std::optional<ObsBody> decoded = decodeEnvelope(*answer))
+            handle(*decoded, name);
     setInFlight(false);
 }
 

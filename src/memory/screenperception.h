@@ -12,11 +12,9 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class BackendClient;
-class BackendSettings;
 class MemoryStore;
 class ScreenCapture;
 class SettingsStore;
@@ -57,9 +55,10 @@ public:
     static const QStringList excludedAppIdPrefixes;
     static const QStringList excludedNameNeedles;
 
-    // Starts looking when the stored switch is on.
+    // Starts looking when the stored switch is on. Asks through `backend`; while it has no
+    // usable settings no picture is taken.
     ScreenPerception(Scheduler& scheduler, SettingsStore& settings, Workspace& workspace,
-                     ScreenCapture& capture, const BackendSettings& backend, MemoryStore& memory,
+                     ScreenCapture& capture, BackendClient& backend, MemoryStore& memory,
                      QObject* parent = nullptr);
     ~ScreenPerception() override;
 
@@ -110,9 +109,8 @@ private:
     SettingsStore& m_settings;
     Workspace& m_workspace;
     ScreenCapture& m_capture;
-    const BackendSettings& m_backend;
+    BackendClient& m_backend;
     MemoryStore& m_memory;
-    std::unique_ptr<BackendClient> m_session;
 
     bool m_enabled = false;
     QString m_watching = QStringLiteral("—");

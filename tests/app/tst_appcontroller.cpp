@@ -194,7 +194,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.make().start());
         AppController second(
-            f.fake.platform(), f.characters, f.sprites, f.memory, f.backend, f.runner, f.options,
+            f.fake.platform(), f.characters, f.sprites, f.memory, f.client, f.runner, f.options,
             f.shellServices(),
             [](AppController&) -> std::unique_ptr<PetWindow> {
                 QTest::qFail("the second copy built a panel", __FILE__, __LINE__);
@@ -212,7 +212,7 @@ private Q_SLOTS:
         Fixture other;
         other.options.singleInstance = false;
         AppController second(
-            other.fake.platform(), other.characters, other.sprites, other.memory, other.backend,
+            other.fake.platform(), other.characters, other.sprites, other.memory, other.client,
             other.runner, other.options, other.shellServices(),
             [&other](AppController&) -> std::unique_ptr<PetWindow> {
                 auto w = std::make_unique<FakePetWindow>();
@@ -285,7 +285,8 @@ private Q_SLOTS:
         ritual.body = R"({"message":" Morning! "})";
         server.respond(ritual, "/functions/v1/ritual");
         Fixture f; // 9:00 in the morning
-        f.backend = BackendSettings(server.baseUrl(), QStringLiteral("key"), QStringLiteral("s"));
+        f.backend.set(
+            BackendSettings(server.baseUrl(), QStringLiteral("key"), QStringLiteral("s")));
         f.fake.settings.setValue(QStringLiteral("quib.perception.enabled"), true);
         QVERIFY(f.make().start());
         PetState& state = f.controller->state();

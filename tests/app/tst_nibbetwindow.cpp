@@ -47,7 +47,8 @@ private Q_SLOTS:
                         R"({"kind":"open_url","detail":"https://doc.qt.io"}}})";
         server.respond(observed, "/functions/v1/observe-screen");
         FakeApp f;
-        f.backend = BackendSettings(server.baseUrl(), QStringLiteral("key"), QStringLiteral("s"));
+        f.backend.set(
+            BackendSettings(server.baseUrl(), QStringLiteral("key"), QStringLiteral("s")));
         f.fake.settings.setValue(QStringLiteral("quib.perception.enabled"), true);
         QVERIFY(f.make().start());
         QVERIFY(!f.controller->nibbetWindow());

@@ -3,6 +3,7 @@
 #include "backend/backend.h"
 #include "backend/backendclient.h"
 #include "backend/backendsettings.h"
+#include "backend/backendsettingsholder.h"
 #include "memory/memorystore.h"
 #include "messagecapture.h"
 #include "platform/fake/manualscheduler.h"
@@ -54,11 +55,17 @@ class TestLLMAssistantRuntime : public QObject {
 private:
     std::unique_ptr<TestBackend> m_server;
     std::unique_ptr<ManualScheduler> m_clock;
-    BackendSettings m_settings;
+    BackendSettingsHolder m_settings;
+    std::unique_ptr<BackendClient> m_client; // on the clock, as the app's is on its scheduler
     QStringList m_memory{QStringLiteral("— Mon Mar 2 —"), QStringLiteral("08:55 [Mail] Inbox")};
 
+    void startClockAt(const QDateTime& wall = QDateTime(QDate(2026, 3, 2), QTime(9, 0))) {
+        m_client.reset();
+        m_clock = std::make_unique<ManualScheduler>(wall);
+        m_client = std::make_unique<BackendClient>(m_settings, *m_clock);
+    }
     std::unique_ptr<LLMAssistantRuntime> makePlanner() {
-        return std::make_unique<LLMAssistantRuntime>(*m_clock, m_settings,
+        return std::make_unique<LLMAssistantRuntime>(*m_clock, *m_client,
                                                      [this] { return m_memory; });
     }
     NibbetAssistantPlan planWith(LLMAssistantRuntime& planner, const QString& text) {
@@ -75,8 +82,8 @@ private Q_SLOTS:
     void init() {
         m_server = std::make_unique<TestBackend>();
         QVERIFY(m_server->isListening());
-        m_settings = BackendSettings(m_server->baseUrl(), key, secret);
-        m_clock = std::make_unique<ManualScheduler>();
+        m_settings.set(BackendSettings(m_server->baseUrl(), key, secret));
+        startClockAt();
         MessageCapture::clear();
     }
 
@@ -107,7 +114,7 @@ private Q_SLOTS:
     void requestCarriesTrimmedTextMemoryHourAndVersion() {
         QFETCH(QTime, time);
         QFETCH(int, hour);
-        m_clock = std::make_unique<ManualScheduler>(QDateTime(QDate(2026, 3, 2), time));
+        startClockAt(QDateTime(QDate(2026, 3, 2), time));
         m_server->respond(answer(200, R"({"plan":{"kind":"respond","text":"Sure."}})"), planPath);
         auto planner = makePlanner();
         planWith(*planner, QStringLiteral("  what did I do today?\n"));
@@ -137,7 +144,7 @@ private Q_SLOTS:
             store.record(QStringLiteral("observation"), QStringLiteral("Editor"),
                          QStringLiteral("note %1").arg(i));
         m_server->respond(answer(200, R"({"plan":{"kind":"respond","text":"ok"}})"), planPath);
-        LLMAssistantRuntime planner(*m_clock, m_settings, LLMAssistantRuntime::memoryDigest(store));
+        LLMAssistantRuntime planner(*m_clock, *m_client, LLMAssistantRuntime::memoryDigest(store));
         planWith(planner, QStringLiteral("summarise"));
         QCOMPARE(sentBody().value(QStringLiteral("memory")).toArray(),
                  QJsonArray::fromStringList(store.promptContext(60)));
@@ -348,7 +355,7 @@ private Q_SLOTS:
     }
 
     void noBackendFallsBackAtOnce() {
-        m_settings = BackendSettings();
+        m_settings.set(BackendSettings());
         auto planner = makePlanner();
         const NibbetAssistantPlan plan = planWith(*planner, QStringLiteral("open Mail"));
         QCOMPARE(m_server->requests().size(), 0);
@@ -356,6 +363,37 @@ private Q_SLOTS:
         QCOMPARE(MessageCapture::warnings().size(), 1);
         QVERIFY(MessageCapture::warnings().first().startsWith(
             QStringLiteral("Nibbet: assistant-plan failed (No backend configured")));
+    }
+
+    // A planner keeps no address, key or secret of its own: each plan asks with the settings
+    // as they are then, and one made before any backend was set up uses it once there is one.
+    void eachPlanUsesTheSettingsAsTheyAreThen() {
+        const BackendSettings configured = m_settings.settings();
+        m_settings.set(BackendSettings());
+        auto planner = makePlanner();
+        QCOMPARE(planWith(*planner, QStringLiteral("open Mail")).steps.first().command()->action,
+                 QStringLiteral("open_app"));
+        QCOMPARE(m_server->requests().size(), 0);
+
+        m_server->respond(answer(200, R"({"plan":{"kind":"respond","text":"First."}})"), planPath);
+        m_settings.set(configured);
+        QCOMPARE(onlyText(planWith(*planner, QStringLiteral("hello"))), QStringLiteral("First."));
+        QCOMPARE(m_server->requests().size(), 1);
+
+        TestBackend other;
+        QVERIFY(other.isListening());
+        other.respond(answer(200, R"({"plan":{"kind":"respond","text":"Second."}})"), planPath);
+        const QString otherKey =
+            QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJyb2xlIjoiYW5vbiJ9.b3RoZXI");
+        const QString otherSecret = QStringLiteral("ffffeeeeddddccccbbbbaaaa9999888877776666");
+        m_settings.set(BackendSettings(other.baseUrl(), otherKey, otherSecret));
+        QCOMPARE(onlyText(planWith(*planner, QStringLiteral("hello"))), QStringLiteral("Second."));
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(other.requests().size(), 1);
+        QCOMPARE(other.requests().first().path, planPath);
+        QCOMPARE(other.requests().first().header("apikey"), otherKey.toUtf8());
+        QCOMPARE(other.requests().first().header("x-quib-secret"), otherSecret.toUtf8());
+        QVERIFY(traced(QStringLiteral("Planner.source = backend")));
     }
 };
 

@@ -2,10 +2,13 @@
 #include "backend/backend.h"
 #include "backend/backendclient.h"
 #include "backend/backendsettings.h"
+#include "backend/backendsettingsholder.h"
+#include "platform/fake/manualscheduler.h"
 #include "platform/timerscheduler.h"
 #include "testbackend.h"
 
 #include <QLoggingCategory>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 
@@ -47,14 +50,17 @@ class TestBackendClient : public QObject {
 
 private:
     std::unique_ptr<TestBackend> m_server;
+    BackendSettingsHolder m_holder;
     BackendSettings m_settings;
     TimerScheduler m_scheduler;
 
+    void setSettings(const BackendSettings& settings) {
+        m_settings = settings;
+        m_holder.set(settings);
+    }
     BackendReply sendTo(const BackendEndpoint& endpoint, BackendClient& client,
                         const QByteArray& body = QByteArrayLiteral("{\"q\":1}")) {
-        BackendRequest request = Backend(m_settings).request(endpoint);
-        request.body = body;
-        return QCoro::waitFor(client.send(request));
+        return QCoro::waitFor(client.send(endpoint, body));
     }
 
 private Q_SLOTS:
@@ -66,7 +72,7 @@ private Q_SLOTS:
     void init() {
         m_server = std::make_unique<TestBackend>();
         QVERIFY(m_server->isListening());
-        m_settings = (BackendSettings(m_server->baseUrl(), key, secret));
+        setSettings(BackendSettings(m_server->baseUrl(), key, secret));
         capturedMessages().clear();
     }
 
@@ -98,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(built.url.toString(), m_server->baseUrl() + e.path);
         QVERIFY(built.body.isEmpty());
 
-        BackendClient client(m_settings, m_scheduler, 1);
+        BackendClient client(m_holder, m_scheduler);
         const BackendReply reply = sendTo(e, client, QByteArrayLiteral("{\"hello\":\"x\"}"));
         QVERIFY2(!reply.isTransportFailure(), qPrintable(reply.transportError));
         QCOMPARE(m_server->requests().size(), 1);
@@ -155,7 +161,7 @@ private Q_SLOTS:
         response.headers = {{"Location", "/elsewhere"}};
         m_server->respond(response);
 
-        BackendClient client(m_settings, m_scheduler, 5);
+        BackendClient client(m_holder, m_scheduler);
         const BackendEndpoint e = endpointNamed(endpoint);
         const BackendReply reply = sendTo(e, client);
         QVERIFY2(!reply.isTransportFailure(), qPrintable(reply.transportError));
@@ -185,7 +191,7 @@ private Q_SLOTS:
         response.declareLength = declareLength;
         m_server->respond(response);
 
-        BackendClient client(m_settings, m_scheduler, 10);
+        BackendClient client(m_holder, m_scheduler);
         const BackendReply reply = sendTo(BackendEndpoint::ritual(), client);
         if (accepted) {
             QVERIFY2(!reply.isTransportFailure(), qPrintable(reply.transportError));
@@ -198,12 +204,12 @@ private Q_SLOTS:
         }
     }
 
-    void requestTimeoutOverridesTheClients() {
+    void aRequestCarriesItsOwnTimeout() {
         TestBackend::Response slow;
         slow.delay = 5;
         m_server->respond(slow);
 
-        BackendClient client(m_settings, m_scheduler, 60);
+        BackendClient client(m_holder, m_scheduler);
         BackendRequest request =
             Backend(m_settings)
                 .request(Backend(m_settings).endpointUrl(BackendEndpoint::ritual()), 0.2);
@@ -212,26 +218,107 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests().size(), 1);
     }
 
-    void resourceTimeoutBoundsTheWholeExchange() {
+    void exchangeTimeoutBoundsTheWholeExchange() {
         TestBackend::Response slow;
         slow.delay = 5;
         m_server->respond(slow);
 
-        BackendClient client(m_settings, m_scheduler, 60, 0.2);
-        const BackendReply reply = sendTo(BackendEndpoint::assistantPlan(), client);
+        BackendClient client(m_holder, m_scheduler);
+        BackendEndpoint endpoint = BackendEndpoint::assistantPlan();
+        endpoint.exchangeTimeout = 0.2;
+        const BackendReply reply = sendTo(endpoint, client);
         QCOMPARE(reply.transportError,
                  QStringLiteral("The backend did not answer within 0.2 seconds."));
     }
 
-    void clientsOfTheEndpointTable() {
-        const auto planner = BackendClient::makePlannerClient(m_settings, m_scheduler);
-        QCOMPARE(planner->requestTimeout(), 20.0);
-        QCOMPARE(planner->resourceTimeout(), std::optional<double>(20));
-        const auto perception = BackendClient::makePerceptionClient(m_settings, m_scheduler);
-        QCOMPARE(perception->requestTimeout(), 30.0);
-        QVERIFY(!perception->resourceTimeout());
-        QCOMPARE(BackendClient::makeRitualsClient(m_settings, m_scheduler)->requestTimeout(), 30.0);
-        QCOMPARE(BackendClient::makeSharedClient(m_settings, m_scheduler)->requestTimeout(), 60.0);
+    // The one table of timeouts: what each endpoint allows without progress and for the whole
+    // exchange, as the app has always used them.
+    void theEndpointTable_data() {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<double>("timeout");
+        QTest::addColumn<double>("exchangeTimeout"); // 0: none
+        QTest::newRow("generate-image") << "generate-image" << 300.0 << 0.0;
+        QTest::newRow("assistant-plan") << "assistant-plan" << 20.0 << 20.0;
+        QTest::newRow("observe-screen") << "observe-screen" << 30.0 << 0.0;
+        QTest::newRow("ritual") << "ritual" << 30.0 << 0.0;
+    }
+
+    void theEndpointTable() {
+        QFETCH(QString, endpoint);
+        QFETCH(double, timeout);
+        QFETCH(double, exchangeTimeout);
+        const BackendEndpoint e = endpointNamed(endpoint);
+        QCOMPARE(e.timeout, timeout);
+        QCOMPARE(e.exchangeTimeout.value_or(0), exchangeTimeout);
+        // What the client sends is built from the same row.
+        const BackendRequest built = Backend(m_settings).request(e);
+        QCOMPARE(built.timeout, timeout);
+        QCOMPARE(built.exchangeTimeout.value_or(0), exchangeTimeout);
+    }
+
+    // The client bounds an exchange by what the endpoint's row says and by nothing of its
+    // own: only the planner's function is cut off, at 20 s on the clock the client was given.
+    void theExchangeBoundComesFromTheTable_data() {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<bool>("bounded");
+        QTest::newRow("generate-image") << "generate-image" << false;
+        QTest::newRow("assistant-plan") << "assistant-plan" << true;
+        QTest::newRow("observe-screen") << "observe-screen" << false;
+        QTest::newRow("ritual") << "ritual" << false;
+    }
+
+    void theExchangeBoundComesFromTheTable() {
+        QFETCH(QString, endpoint);
+        QFETCH(bool, bounded);
+        TestBackend::Response slow = TestBackend::answer(QByteArrayLiteral("{}"));
+        slow.delay = 1;
+        m_server->respond(slow);
+        ManualScheduler clock;
+        BackendClient client(m_holder, clock);
+
+        QCoro::Task<BackendReply> pending =
+            client.send(endpointNamed(endpoint), QByteArrayLiteral("{}"));
+        QSignalSpy arrived(m_server.get(), &TestBackend::requestReceived);
+        QVERIFY(arrived.wait(5000));
+        clock.advance(19.9);
+        QCOMPARE(clock.pendingCount(), bounded ? 1 : 0);
+        clock.advance(1000);
+        const BackendReply reply = QCoro::waitFor(std::move(pending));
+        if (bounded) {
+            QCOMPARE(reply.transportError,
+                     QStringLiteral("The backend did not answer within 20 seconds."));
+        } else {
+            QVERIFY2(!reply.isTransportFailure(), qPrintable(reply.transportError));
+            QCOMPARE(reply.status, 200);
+        }
+    }
+
+    // A settings window may give another address, key or secret while the app runs: the very
+    // next request goes out with them, and without any it goes nowhere.
+    void theNextRequestUsesTheSettingsAsTheyAreThen() {
+        TestBackend other;
+        QVERIFY(other.isListening());
+        BackendClient client(m_holder, m_scheduler);
+        QVERIFY(client.isConfigured());
+        QVERIFY(!sendTo(BackendEndpoint::ritual(), client).isTransportFailure());
+
+        const QString otherKey = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJyb2xlIjoiYW5vbiJ9.bmV3");
+        const QString otherSecret = QStringLiteral("0000111122223333444455556666777788889999aaaa");
+        m_holder.set(BackendSettings(other.baseUrl(), otherKey, otherSecret));
+        QVERIFY(!sendTo(BackendEndpoint::observeScreen(), client).isTransportFailure());
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(other.requests().size(), 1);
+        const TestBackend::Request& got = other.requests().constFirst();
+        QCOMPARE(QString::fromUtf8(got.path), BackendEndpoint::observeScreen().path);
+        QCOMPARE(got.header("apikey"), otherKey.toUtf8());
+        QCOMPARE(got.header("x-quib-secret"), otherSecret.toUtf8());
+
+        m_holder.set(BackendSettings());
+        QVERIFY(!client.isConfigured());
+        const BackendReply none = sendTo(BackendEndpoint::ritual(), client);
+        QVERIFY2(none.transportError.startsWith(QStringLiteral("No backend configured")),
+                 qPrintable(none.transportError));
+        QCOMPARE(m_server->requests().size() + other.requests().size(), 2);
     }
 
     void failuresBeforeAnyAnswer_data() {
@@ -261,13 +348,13 @@ private Q_SLOTS:
             QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
             const quint16 freePort = probe.serverPort();
             probe.close();
-            m_settings =
-                (BackendSettings(QStringLiteral("http://127.0.0.1:%1").arg(freePort), key, secret));
+            setSettings(
+                BackendSettings(QStringLiteral("http://127.0.0.1:%1").arg(freePort), key, secret));
         } else {
-            m_settings = (BackendSettings(baseUrl, key, secret));
+            setSettings(BackendSettings(baseUrl, key, secret));
         }
 
-        BackendClient client(m_settings, m_scheduler, 5);
+        BackendClient client(m_holder, m_scheduler);
         for (const BackendEndpoint& e :
              {BackendEndpoint::generateImage(), BackendEndpoint::assistantPlan(),
               BackendEndpoint::observeScreen(), BackendEndpoint::ritual()}) {

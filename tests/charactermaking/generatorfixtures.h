@@ -5,6 +5,7 @@
 
 #include "backend/backendclient.h"
 #include "backend/backendsettings.h"
+#include "backend/backendsettingsholder.h"
 #include "charactermaking/charactergenerator.h"
 #include "characters/characters.h"
 #include "platform/fake/memorysettings.h"
@@ -50,25 +51,24 @@ struct GeneratorRig {
     GeneratorRig() {
         qputenv("XDG_DATA_HOME", tmp.filePath(QStringLiteral("data")).toUtf8());
         server.setFallback(imageAnswer(pictureBytes(Qt::blue)));
-        backendSettings =
+        backendSettings.set(
             BackendSettings(server.baseUrl(), QStringLiteral("eyJh.eyJy.c2ln"),
-                            QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef"));
+                            QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef")));
     }
 
     // Clearing a character's sprites drops the registry's folder answer, as the app's does.
     std::unique_ptr<CharacterGenerator> generator() {
-        return std::make_unique<CharacterGenerator>(characters, backendSettings, client,
-                                                    [this](const QString& id) {
-                                                        cleared << id;
-                                                        characters.forgetDir(id);
-                                                    });
+        return std::make_unique<CharacterGenerator>(characters, client, [this](const QString& id) {
+            cleared << id;
+            characters.forgetDir(id);
+        });
     }
 
     QTemporaryDir tmp;
     TestBackend server;
-    BackendSettings backendSettings; // the client and every generator read it as it is now
+    BackendSettingsHolder backendSettings; // the client reads it at every request
     TimerScheduler scheduler;
-    BackendClient client{backendSettings, scheduler, 300};
+    BackendClient client{backendSettings, scheduler};
     MemorySettings settings;
     Characters characters{settings};
     QStringList cleared; // ids whose sprites were cleared, in order

@@ -303,13 +303,49 @@ private Q_SLOTS:
     }
 
     void noBackendConfigured() {
-        const QString secret = m_rig->backendSettings.sharedSecret();
-        m_rig->backendSettings = BackendSettings();
+        const QString secret = m_rig->backendSettings.settings().sharedSecret();
+        m_rig->backendSettings.set(BackendSettings());
         auto gen = generator();
         QCOMPARE(QCoro::waitFor(gen->generate(QStringLiteral("Mom"), photo())), std::nullopt);
         QVERIFY2(gen->error().startsWith("Network error: No backend configured"),
                  qPrintable(gen->error()));
         QVERIFY(!gen->error().contains(secret));
+    }
+
+    // New settings given while a run is under way (a settings window) are used from the very
+    // next call on; the generator keeps none of its own.
+    void aSettingsChangeReachesTheNextCall() {
+        TestBackend other;
+        QVERIFY(other.isListening());
+        other.setFallback(imageAnswer(pictureBytes(Qt::blue)));
+        const BackendSettings moved(other.baseUrl(), QStringLiteral("eyJh.eyJy.bmV3"),
+                                    QStringLiteral("fedcba9876543210fedcba9876543210"));
+        connect(&m_rig->server, &TestBackend::requestReceived, this,
+                [&] { m_rig->backendSettings.set(moved); });
+        auto gen = generator();
+        QCOMPARE(QCoro::waitFor(gen->generate(QStringLiteral("Mom"), photo())),
+                 std::optional(QStringLiteral("mom")));
+        QCOMPARE(m_rig->server.requests().size(), 1);
+        QCOMPARE(other.requests().size(), CharacterGenerator::maxSteps - 1);
+        for (const TestBackend::Request& request : other.requests()) {
+            QCOMPARE(request.path, QByteArray("/functions/v1/generate-image"));
+            QCOMPARE(request.header("apikey"), moved.apiKey().toUtf8());
+            QCOMPARE(request.header("x-quib-secret"), moved.sharedSecret().toUtf8());
+        }
+    }
+
+    // A generator made before any backend was set up draws once one is.
+    void settingsGivenLaterAreUsed() {
+        const BackendSettings configured = m_rig->backendSettings.settings();
+        m_rig->backendSettings.set(BackendSettings());
+        auto gen = generator();
+        QCOMPARE(QCoro::waitFor(gen->generate(QStringLiteral("Mom"), photo())), std::nullopt);
+        QVERIFY2(gen->error().startsWith("Network error: No backend configured"),
+                 qPrintable(gen->error()));
+        m_rig->backendSettings.set(configured);
+        QCOMPARE(QCoro::waitFor(gen->generate(QStringLiteral("Mom"), photo())),
+                 std::optional(QStringLiteral("mom")));
+        QCOMPARE(m_rig->server.requests().size(), CharacterGenerator::maxSteps);
     }
 
     void missingPoses_data() {

@@ -4,7 +4,8 @@
 #include "assistant/localidentity.h"
 #include "assistant/nibbetpanelview.h"
 #include "assistant/rulebasedassistantruntime.h"
-#include "backend/backendsettings.h"
+#include "backend/backendclient.h"
+#include "backend/backendsettingsholder.h"
 #include "fakelocalactions.h"
 #include "memory/memorysectionview.h"
 #include "memory/memorystore.h"
@@ -30,10 +31,11 @@ struct Fixture {
     MemorySettings settings;
     FakeWorkspace workspace;
     FakeScreenCapture capture;
-    BackendSettings backend;
+    BackendSettingsHolder backend;
+    BackendClient client{backend, clock};
     MemoryStore memory{folder.path(), clock};
-    ScreenPerception perception{clock, settings, workspace, capture, backend, memory};
-    Rituals rituals{clock, settings, backend, memory};
+    ScreenPerception perception{clock, settings, workspace, capture, client, memory};
+    Rituals rituals{clock, settings, client, memory};
     FakePermissions permissions;
     FakeExecutor executor;
     LocalActionRunner runner{permissions, executor, clock};

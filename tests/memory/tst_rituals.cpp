@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "backend/backendclient.h"
 #include "backend/backendsettings.h"
+#include "backend/backendsettingsholder.h"
 #include "memory/memorystore.h"
 #include "memory/rituals.h"
 #include "messagecapture.h"
@@ -37,15 +39,18 @@ private:
     std::unique_ptr<ManualScheduler> m_clock;
     std::unique_ptr<MemoryStore> m_memory;
     MemorySettings m_settings;
-    BackendSettings m_backend;
+    BackendSettingsHolder m_backend;
+    std::unique_ptr<BackendClient> m_client;
     QStringList m_said;
 
     void startAt(const QDateTime& wall) {
+        m_client.reset();
         m_clock = std::make_unique<ManualScheduler>(wall);
+        m_client = std::make_unique<BackendClient>(m_backend, *m_clock);
         m_memory = std::make_unique<MemoryStore>(m_dir->path(), *m_clock);
     }
     std::unique_ptr<Rituals> launch() {
-        auto rituals = std::make_unique<Rituals>(*m_clock, m_settings, m_backend, *m_memory);
+        auto rituals = std::make_unique<Rituals>(*m_clock, m_settings, *m_client, *m_memory);
         rituals->onMessage = [this](const QString& text) { m_said.append(text); };
         return rituals;
     }
@@ -82,7 +87,7 @@ private Q_SLOTS:
         m_server = std::make_unique<TestBackend>();
         QVERIFY(m_server->isListening());
         m_server->setFallback(answer(200, R"({"message":"hello"})"));
-        m_backend = BackendSettings(m_server->baseUrl(), key, secret);
+        m_backend.set(BackendSettings(m_server->baseUrl(), key, secret));
         m_dir = std::make_unique<QTemporaryDir>();
         m_settings = MemorySettings();
         m_settings.setValue(QStringLiteral("quib.rituals.enabled"), true);
@@ -225,7 +230,7 @@ private Q_SLOTS:
     }
 
     void noBackendStaysQuiet() {
-        m_backend = BackendSettings();
+        m_backend.set(BackendSettings());
         startAt(QDateTime(QDate(2026, 3, 2), QTime(9, 30)));
         auto rituals = launch();
         runFor(*rituals, 25);
@@ -233,6 +238,39 @@ private Q_SLOTS:
         QVERIFY(!rituals->inFlight());
         QCOMPARE(m_server->requests().size(), 0);
         QVERIFY(m_said.isEmpty());
+    }
+
+    // The check-ins keep no backend settings of their own: a check-in asks with the ones
+    // given last, also when there were none at launch.
+    void eachCheckInUsesTheSettingsAsTheyAreThen() {
+        const BackendSettings configured = m_backend.settings();
+        m_backend.set(BackendSettings());
+        startAt(QDateTime(QDate(2026, 3, 2), QTime(9, 30)));
+        auto rituals = launch();
+        runFor(*rituals, 25);
+        QCOMPARE(m_server->requests().size(), 0);
+
+        m_backend.set(configured);
+        rituals->fireNow();
+        settle(*rituals);
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_said, QStringList{QStringLiteral("hello")});
+
+        TestBackend other;
+        QVERIFY(other.isListening());
+        other.setFallback(answer(200, R"({"message":"from elsewhere"})"));
+        const QString otherKey =
+            QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJyb2xlIjoiYW5vbiJ9.bW92ZWQ");
+        const QString otherSecret = QStringLiteral("9999888877776666555544443333222211110000");
+        m_backend.set(BackendSettings(other.baseUrl(), otherKey, otherSecret));
+        rituals->fireNow();
+        settle(*rituals);
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(other.requests().size(), 1);
+        QCOMPARE(other.requests().first().path, ritualPath);
+        QCOMPARE(other.requests().first().header("apikey"), otherKey.toUtf8());
+        QCOMPARE(other.requests().first().header("x-quib-secret"), otherSecret.toUtf8());
+        QCOMPARE(m_said, (QStringList{QStringLiteral("hello"), QStringLiteral("from elsewhere")}));
     }
 
     void switchingOffStopsTheSchedule() {

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "backend/backendclient.h"
 #include "backend/backendsettings.h"
+#include "backend/backendsettingsholder.h"
 #include "memory/memorystore.h"
 #include "memory/screenperception.h"
 #include "messagecapture.h"
@@ -53,13 +55,14 @@ private:
     std::unique_ptr<FakePlatform> m_fake;
     std::unique_ptr<MemoryStore> m_memory;
     FakeScreenCapture m_capture;
-    BackendSettings m_backend;
+    BackendSettingsHolder m_backend;
+    std::unique_ptr<BackendClient> m_client;
     QList<Nudge> m_nudges;
 
     std::unique_ptr<ScreenPerception> make() {
         auto perception =
             std::make_unique<ScreenPerception>(m_fake->scheduler, m_fake->settings,
-                                               m_fake->workspace, m_capture, m_backend, *m_memory);
+                                               m_fake->workspace, m_capture, *m_client, *m_memory);
         perception->onNudge = [this](const Nudge& nudge) { m_nudges.append(nudge); };
         return perception;
     }
@@ -89,9 +92,11 @@ private Q_SLOTS:
         m_server = std::make_unique<TestBackend>();
         QVERIFY(m_server->isListening());
         m_server->setFallback(TestBackend::answer(observation(QStringLiteral("Reading mail"))));
-        m_backend = BackendSettings(m_server->baseUrl(), key, secret);
+        m_backend.set(BackendSettings(m_server->baseUrl(), key, secret));
         m_dir = std::make_unique<QTemporaryDir>();
+        m_client.reset();
         m_fake = std::make_unique<FakePlatform>();
+        m_client = std::make_unique<BackendClient>(m_backend, m_fake->scheduler);
         m_memory = std::make_unique<MemoryStore>(m_dir->path(), m_fake->scheduler);
         m_capture = FakeScreenCapture();
         m_nudges.clear();
@@ -410,11 +415,41 @@ private Q_SLOTS:
     }
 
     void noBackendTakesNoPicture() {
-        m_backend = BackendSettings();
+        m_backend.set(BackendSettings());
         auto perception = makeOn();
         advance(*perception, 12);
         QCOMPARE(m_capture.captures, 0);
         QCOMPARE(m_server->requests().size(), 0);
+    }
+
+    // Perception keeps no backend settings of its own: once some are given it looks at the
+    // next tick, and each picture goes where the settings say at that moment.
+    void eachLookUsesTheSettingsAsTheyAreThen() {
+        const BackendSettings configured = m_backend.settings();
+        m_backend.set(BackendSettings());
+        auto perception = makeOn();
+        advance(*perception, 12);
+        QCOMPARE(m_capture.captures, 0);
+
+        m_backend.set(configured);
+        advance(*perception, 240);
+        QCOMPARE(m_capture.captures, 1);
+        QCOMPARE(m_server->requests().size(), 1);
+
+        TestBackend other;
+        QVERIFY(other.isListening());
+        other.setFallback(TestBackend::answer(observation(QStringLiteral("Writing"))));
+        const QString otherKey = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJyb2xlIjoiYW5vbiJ9.ZWxzZQ");
+        const QString otherSecret = QStringLiteral("1111222233334444555566667777888899990000");
+        m_backend.set(BackendSettings(other.baseUrl(), otherKey, otherSecret));
+        advance(*perception, 240);
+        QCOMPARE(m_capture.captures, 2);
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(other.requests().size(), 1);
+        QCOMPARE(other.requests().first().path, observePath);
+        QCOMPARE(other.requests().first().header("apikey"), otherKey.toUtf8());
+        QCOMPARE(other.requests().first().header("x-quib-secret"), otherSecret.toUtf8());
+        QCOMPARE(perception->lastObservation(), QStringLiteral("Writing"));
     }
 };
 

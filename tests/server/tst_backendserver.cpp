@@ -4,6 +4,7 @@
 #include "backend/backend.h"
 #include "backend/backendclient.h"
 #include "backend/backendsettings.h"
+#include "backend/backendsettingsholder.h"
 #include "platform/timerscheduler.h"
 #include "server/backendserver.h"
 #include "testbackend.h"
@@ -142,6 +143,7 @@ class TestBackendServer : public QObject {
 private:
     std::unique_ptr<TestBackend> m_upstream;
     std::unique_ptr<RunningServer> m_server;
+    BackendSettingsHolder m_holder;
     BackendSettings m_settings;
     TimerScheduler m_scheduler;
     std::unique_ptr<BackendClient> m_client;
@@ -166,6 +168,7 @@ private:
         m_server = std::make_unique<RunningServer>(c);
         QVERIFY(m_server->isRunning());
         m_settings = BackendSettings(m_server->baseUrl(), key, secret);
+        m_holder.set(m_settings);
     }
 
     BackendReply post(const QString& function, const QJsonObject& body) {
@@ -186,7 +189,7 @@ private:
 
 private Q_SLOTS:
     void init() {
-        m_client = std::make_unique<BackendClient>(m_settings, m_scheduler, 60);
+        m_client = std::make_unique<BackendClient>(m_holder, m_scheduler);
         m_upstream = std::make_unique<TestBackend>();
         QVERIFY(m_upstream->isListening());
         start(config());
@@ -503,7 +506,7 @@ private Q_SLOTS:
         start(c);
         m_upstream->respond(TestBackend::answer(completion({{"message", "slow hello"}}), 200, 0.5));
 
-        BackendClient other(m_settings, m_scheduler, 60);
+        BackendClient other(m_holder, m_scheduler);
         BackendRequest first = Backend(m_settings).request(BackendEndpoint::ritual());
         first.body = QJsonDocument(ritualRequest()).toJson();
         auto slow = m_client->send(first);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The tamsel-backend program itself: what it refuses at start, what it warns about, and that
 // it serves and stops on request.
-#include "backend/backend.h"
 #include "backend/backendclient.h"
 #include "backend/backendsettings.h"
+#include "backend/backendsettingsholder.h"
 #include "platform/timerscheduler.h"
 
 #include <QFile>
@@ -124,13 +124,12 @@ private Q_SLOTS:
         QVERIFY(startServer(process, {"--config", config}, environmentWith({}), &log));
         QVERIFY(!log.contains("others may read it"));
 
-        const BackendSettings settings(QStringLiteral("http://127.0.0.1:%1").arg(port), key,
-                                       secret);
+        const BackendSettingsHolder settings(
+            BackendSettings(QStringLiteral("http://127.0.0.1:%1").arg(port), key, secret));
         TimerScheduler scheduler;
-        BackendClient client(settings, scheduler, 30);
-        BackendRequest request = Backend(settings).request(BackendEndpoint::ritual());
-        request.body = R"({"kind": "evening", "hour": 19, "memory": []})";
-        const BackendReply reply = QCoro::waitFor(client.send(request));
+        BackendClient client(settings, scheduler);
+        const BackendReply reply = QCoro::waitFor(client.send(
+            BackendEndpoint::ritual(), R"({"kind": "evening", "hour": 19, "memory": []})"));
         // Without a model the function says what is missing.
         QCOMPARE(reply.status, 501);
         QVERIFY(QJsonDocument::fromJson(reply.body)

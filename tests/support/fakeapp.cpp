@@ -11,8 +11,7 @@ void FakeApp::allowAddCharacter() {
                           AddCharacterView::CloseCallback onClose) {
         addCharacterDones << onDone;
         addCharacterCloses << onClose;
-        auto gen = std::make_unique<CharacterGenerator>(characters, backend, client,
-                                                        [](const QString&) {});
+        auto gen = std::make_unique<CharacterGenerator>(characters, client, [](const QString&) {});
         return new AddCharacterView(std::move(gen), chooser, fake.scheduler, std::move(onDone),
                                     std::move(onClose));
     };
@@ -20,7 +19,7 @@ void FakeApp::allowAddCharacter() {
 
 AppController& FakeApp::make() {
     controller = std::make_unique<AppController>(
-        fake.platform(), characters, sprites, memory, backend, runner, options, shellServices(),
+        fake.platform(), characters, sprites, memory, client, runner, options, shellServices(),
         [this](AppController&) {
             auto w = std::make_unique<FakePetWindow>();
             window = w.get();

@@ -6,7 +6,7 @@
 #include "app/updatechecker.h"
 #include "assistant/localactionrunner.h"
 #include "backend/backendclient.h"
-#include "backend/backendsettings.h"
+#include "backend/backendsettingsholder.h"
 #include "characters/characters.h"
 #include "fakelocalactions.h"
 #include "memory/memorystore.h"
@@ -74,7 +74,9 @@ struct FakeApp {
     AppOptions options;
     QTemporaryDir dir;
     MemoryStore memory{dir.path(), fake.scheduler};
-    BackendSettings backend; // none configured unless a test points it somewhere
+    BackendSettingsHolder backend; // none configured unless a test points it somewhere
+    // The run's one client, as the composition root makes it, over the fake clock.
+    BackendClient client{backend, fake.scheduler};
     FakePermissions permissions;
     FakeExecutor executor;
     LocalActionRunner runner{permissions, executor, fake.scheduler};
@@ -86,8 +88,6 @@ struct FakeApp {
     UpdateChecker updater{fake.settings, network, fake.scheduler, QVersionNumber(0, 1, 0)};
     FakeLifecycle lifecycle;
     bool trayAvailable = true;
-    // For the add-character window, once a test asks for it.
-    BackendClient client{backend, fake.scheduler, 300};
     FakeImageFileChooser chooser;
     QList<AddCharacterView::DoneCallback> addCharacterDones; // the callbacks of each window
     QList<AddCharacterView::CloseCallback> addCharacterCloses;
