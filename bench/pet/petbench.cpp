@@ -7,9 +7,6 @@
 #include "pet/catview.h"
 #include "pet/petstate.h"
 #include "pet/sprites.h"
-#include "platform/nobrowsertabs.h"
-#include "platform/noidleclock.h"
-#include "platform/noworkspace.h"
 #include "platform/qsettingsstore.h"
 #include "platform/systemrandom.h"
 #include "platform/timerscheduler.h"
@@ -28,13 +25,9 @@ int main(int argc, char** argv) {
     TimerScheduler scheduler;
     SystemRandom random;
     QSettingsStore settings;
-    NoWorkspace workspace;
-    NoIdleClock idle;
-    NoBrowserTabs browserTabs;
     Characters characters(settings);
     Sprites sprites(characters, scheduler);
-    PetState state(characters.currentId(), false, scheduler, random, workspace, idle, browserTabs,
-                   characters, sprites);
+    PetState state(characters.currentId(), false, scheduler, random, characters, sprites);
 
     QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                Qt::WindowDoesNotAcceptFocus);

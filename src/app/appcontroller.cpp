@@ -50,10 +50,11 @@ AppController::AppController(const Platform& platform, Characters& characters, S
     , m_rituals(std::make_unique<Rituals>(platform.scheduler, platform.settings, backend, memory))
     , m_runner(runner)
     , m_identity(platform.settings)
-    , m_state(std::make_unique<PetState>(
-          characters.currentId(), true, platform.scheduler, platform.random, platform.workspace,
-          platform.idle, platform.browserTabs, characters, sprites,
-          options.fastNap ? PetState::quickNapAfter : PetState::napAfter)) {}
+    , m_state(std::make_unique<PetState>(characters.currentId(), true, platform.scheduler,
+                                         platform.random, characters, sprites))
+    , m_sampler(std::make_unique<MoodSampler>(
+          *m_state, platform.scheduler, platform.workspace, platform.idle, platform.browserTabs,
+          options.fastNap ? MoodSampler::quickNapAfter : MoodSampler::napAfter)) {}
 
 AppController::~AppController() = default;
 
@@ -67,7 +68,7 @@ bool AppController::start() {
             self->showNibbetPanel(std::nullopt);
     };
     setupPetPanel();
-    m_state->start();
+    m_sampler->start();
     connect(&m_characters, &Characters::quibCharacterChanged, m_state.get(),
             &PetState::refreshCharacter);
     setUpHooks();

@@ -14,6 +14,7 @@
 #include "memory/screenperception.h"
 #include "movement/cursorreactor.h"
 #include "movement/roamer.h"
+#include "pet/moodsampler.h"
 #include "pet/petstate.h"
 #include "platform/appcommand.h"
 #include "platform/instancelock.h"
@@ -108,6 +109,7 @@ public:
     ScreenPerception& perception() { return *m_perception; }
     Rituals& rituals() { return *m_rituals; }
     PetState& state() { return *m_state; }
+    MoodSampler& moodSampler() { return *m_sampler; }
     PetWindow* petPanel() const { return m_petPanel.get(); }
     bool dragging() const { return m_dragging; }
     // Hidden for a fullscreen window on its monitor.
@@ -146,6 +148,7 @@ private:
     LocalActionRunner& m_runner;
     LocalIdentity m_identity;
     std::unique_ptr<PetState> m_state;
+    std::unique_ptr<MoodSampler> m_sampler;
     std::unique_ptr<MainMenu> m_mainMenu;
     std::unique_ptr<AppWindows> m_windows;
     std::unique_ptr<TrayIcon> m_trayIcon;

@@ -268,9 +268,9 @@ private Q_SLOTS:
     void fastNapShortensTheNap() {
         Fixture f;
         f.options.fastNap = true;
-        QCOMPARE(f.make().state().idleThreshold(), PetState::quickNapAfter);
+        QCOMPARE(f.make().moodSampler().idleThreshold(), MoodSampler::quickNapAfter);
         Fixture normal;
-        QCOMPARE(normal.make().state().idleThreshold(), PetState::napAfter);
+        QCOMPARE(normal.make().moodSampler().idleThreshold(), MoodSampler::napAfter);
     }
 
     // What perception and the check-ins have to say reaches the pet as a bubble that stays

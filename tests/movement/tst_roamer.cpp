@@ -47,9 +47,8 @@ struct Pet {
     Characters characters{fake.settings};
     Sprites sprites{characters, animationClock};
     FakePetWindow window;
-    PetState state{QStringLiteral("cat"), false,          animationClock,
-                   animationRandom,       fake.workspace, fake.idle,
-                   fake.browserTabs,      characters,     sprites};
+    PetState state{QStringLiteral("cat"), false,      animationClock,
+                   animationRandom,       characters, sprites};
     Roamer roamer;
     double leanAtStart = 0;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "characters/characters.h"
 #include "pet/catview.h"
+#include "pet/moodsampler.h"
 #include "pet/petstate.h"
 #include "pet/sprites.h"
 #include "platform/fake/fakeplatform.h"
@@ -19,8 +20,9 @@ namespace {
 // state starts driving itself, which sets the mood that application gives.
 struct Fixture {
     explicit Fixture(const char* frontApp = nullptr)
-        : state(QStringLiteral("cat"), frontApp != nullptr, fake.scheduler, fake.random,
-                fake.workspace, fake.idle, fake.browserTabs, characters, sprites)
+        : state(QStringLiteral("cat"), frontApp != nullptr, fake.scheduler, fake.random, characters,
+                sprites)
+        , sampler(state, fake.scheduler, fake.workspace, fake.idle, fake.browserTabs)
         , view(state, fake.scheduler, fake.random) {
         view.onPat = [this] {
             ++pats;
@@ -31,7 +33,7 @@ struct Fixture {
         if (frontApp) {
             fake.workspace.front =
                 RunningApplication{QString::fromLatin1(frontApp), QString::fromLatin1(frontApp), 1};
-            state.start();
+            sampler.start();
         }
     }
     void show() {
@@ -58,6 +60,7 @@ struct Fixture {
     Characters characters{fake.settings};
     Sprites sprites{characters, fake.scheduler};
     PetState state;
+    MoodSampler sampler;
     CatView view;
     int pats = 0;
     int ends = 0;
