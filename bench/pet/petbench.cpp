@@ -39,10 +39,10 @@ int main(int argc, char** argv) {
 
     CatView view(state, scheduler, random, &panel);
     view.setGeometry(0, 0, CatView::viewWidth, CatView::viewHeight);
-    view.stillImage = [&sprites](const QString& id, Mood mood) {
+    view.painter().stillImage = [&sprites](const QString& id, Mood mood) {
         return sprites.image(id, Moods::rawValue(mood)).value_or(QImage());
     };
-    view.smoothScaling = [&characters](const QString& id) {
+    view.painter().smoothScaling = [&characters](const QString& id) {
         const auto source = characters.source(id);
         return source && source->kind == CharacterSource::Kind::codex;
     };

@@ -26,7 +26,7 @@ struct Scene {
         , sampler(state, fake.scheduler, fake.workspace, fake.idle, fake.browserTabs)
         , view(std::make_unique<CatView>(state, fake.scheduler, fake.random)) {
         if (withSprite)
-            view->stillImage = [this](const QString& id, Mood mood) {
+            view->painter().stillImage = [this](const QString& id, Mood mood) {
                 return sprites.image(id, Moods::rawValue(mood)).value_or(QImage());
             };
         if (app) {

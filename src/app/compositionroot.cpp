@@ -70,11 +70,11 @@ std::unique_ptr<PetWindow> CompositionRoot::makePetPanel(AppController& controll
         if (alive)
             alive->endDragPet();
     };
-    view->stillImage = [this](const QString& characterId, Mood mood) {
+    view->painter().stillImage = [this](const QString& characterId, Mood mood) {
         return m_sprites.image(characterId, Moods::rawValue(mood)).value_or(QImage());
     };
     // Pixel art stays crisp; animated packages are drawn smoothed.
-    view->smoothScaling = [this](const QString& characterId) {
+    view->painter().smoothScaling = [this](const QString& characterId) {
         const auto source = m_characters.source(characterId);
         return source && source->kind == CharacterSource::Kind::codex;
     };
