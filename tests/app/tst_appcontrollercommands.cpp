@@ -2,6 +2,7 @@
 // The controller's menus, windows and commands over the fake platform.
 #include "app/menuitems.h"
 #include "assistant/asksectionview.h"
+#include "assistant/asksession.h"
 #include "fakeapp.h"
 #include "testbackend.h"
 
@@ -35,7 +36,7 @@ private:
         }
         QWidget* nibbet() { return d().windows().window(Slot::nibbet); }
         // What the open panel was asked when it opened, if anything.
-        QStringList asked() { return d().nibbetWindow()->askSection()->transcript(); }
+        QStringList asked() { return d().nibbetWindow()->askSection()->session().transcript(); }
         QWidget* addChar() { return d().windows().window(Slot::addCharacter); }
         Policy policy() { return d().windows().activationPolicy(); }
     };
