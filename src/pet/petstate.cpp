@@ -20,7 +20,7 @@ const char* const patTexts[] = {"\u2661", "hehe", "hi!!", "prrr \u2661", ":3"};
 
 PetState::PetState(const QString& character, bool selfDriven, Scheduler& scheduler,
                    RandomSource& random, Characters& characters, Sprites& sprites, QObject* parent)
-    : QObject(parent)
+    : PetBody(parent)
     , m_scheduler(scheduler)
     , m_random(random)
     , m_characters(characters)

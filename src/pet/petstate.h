@@ -4,6 +4,7 @@
 #include "pet/animator.h"
 #include "pet/cursormode.h"
 #include "pet/mood.h"
+#include "pet/petbody.h"
 #include "platform/scheduler.h"
 
 #include <QObject>
@@ -17,7 +18,7 @@ class Sprites;
 
 // The pet's observable state: what the view draws and reacts to, and how the pet shows a new
 // mood, a pat, a perk or a settle. `MoodSampler` decides the mood.
-class PetState : public QObject {
+class PetState : public PetBody {
     Q_OBJECT
     Q_PROPERTY(Mood mood READ mood NOTIFY moodChanged)
     Q_PROPERTY(CursorMode cursorMode READ cursorMode WRITE setCursorMode NOTIFY cursorModeChanged)
@@ -36,18 +37,18 @@ public:
     ~PetState() override;
 
     Mood mood() const { return m_mood; }
-    CursorMode cursorMode() const { return m_cursorMode; }
+    CursorMode cursorMode() const override { return m_cursorMode; }
     void setCursorMode(CursorMode mode);
     QString bubble() const { return m_bubble; }
     qint64 patPulse() const { return m_patPulse; }
-    double gazeLean() const { return m_gazeLean; }
+    double gazeLean() const override { return m_gazeLean; }
     qint64 perkPulse() const { return m_perkPulse; }
 
     qint64 clingEpoch() const { return m_clingEpoch; }
     QString character() const { return m_character; }
     bool selfDriven() const { return m_selfDriven; }
     Animator& animator() { return m_animator; }
-    bool isHidden() const { return m_isHidden; }
+    bool isHidden() const override { return m_isHidden; }
     void setHidden(bool hidden) { m_isHidden = hidden; }
     Behavior behavior() const { return m_behavior; }
 
@@ -64,8 +65,8 @@ public:
     // The small jump when the user switches applications.
     void perk();
     void peek();
-    void setGaze(double x);
-    void settle();
+    void setGaze(double x) override;
+    void settle() override;
     void enterChipkoo();
     void clearChipkoo(qint64 epoch);
     // Wears the registry's current character and restarts the mood clip; the app calls it
@@ -74,7 +75,6 @@ public:
 
 Q_SIGNALS:
     void moodChanged();
-    void cursorModeChanged();
     void bubbleChanged();
     void patPulseChanged();
     void gazeLeanChanged();
