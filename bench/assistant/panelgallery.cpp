@@ -2,6 +2,7 @@
 // Renders the assistant panel to PNG files: empty, with memories and a pending card, and
 // with perception on but refused. Usage: panelgallery DIR
 #include "assistant/asksectionview.h"
+#include "assistant/asksession.h"
 #include "assistant/localactionrunner.h"
 #include "assistant/localidentity.h"
 #include "assistant/nibbetpanelview.h"
@@ -96,8 +97,8 @@ int main(int argc, char** argv) {
         clock.advance(600);
     }
     shoot(QStringLiteral("panel-card"), [](NibbetPanelView& panel) {
-        panel.askSection()->setPrompt(QStringLiteral("open Firefox"));
-        panel.askSection()->plan();
+        panel.askSection()->session().setPrompt(QStringLiteral("open Firefox"));
+        panel.askSection()->session().plan();
         QApplication::processEvents();
     });
     capture.granted = false;

@@ -7,9 +7,6 @@
 #include "pet/catview.h"
 #include "pet/petstate.h"
 #include "pet/sprites.h"
-#include "platform/nobrowsertabs.h"
-#include "platform/noidleclock.h"
-#include "platform/noworkspace.h"
 #include "platform/qsettingsstore.h"
 #include "platform/systemrandom.h"
 #include "platform/timerscheduler.h"
@@ -28,13 +25,9 @@ int main(int argc, char** argv) {
     TimerScheduler scheduler;
     SystemRandom random;
     QSettingsStore settings;
-    NoWorkspace workspace;
-    NoIdleClock idle;
-    NoBrowserTabs browserTabs;
     Characters characters(settings);
     Sprites sprites(characters, scheduler);
-    PetState state(characters.currentId(), false, scheduler, random, workspace, idle, browserTabs,
-                   characters, sprites);
+    PetState state(characters.currentId(), false, scheduler, random, characters, sprites);
 
     QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                Qt::WindowDoesNotAcceptFocus);
@@ -46,10 +39,10 @@ int main(int argc, char** argv) {
 
     CatView view(state, scheduler, random, &panel);
     view.setGeometry(0, 0, CatView::viewWidth, CatView::viewHeight);
-    view.stillImage = [&sprites](const QString& id, Mood mood) {
+    view.painter().stillImage = [&sprites](const QString& id, Mood mood) {
         return sprites.image(id, Moods::rawValue(mood)).value_or(QImage());
     };
-    view.smoothScaling = [&characters](const QString& id) {
+    view.painter().smoothScaling = [&characters](const QString& id) {
         const auto source = characters.source(id);
         return source && source->kind == CharacterSource::Kind::codex;
     };

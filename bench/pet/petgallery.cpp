@@ -5,6 +5,7 @@
 // Run with QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 for a HiDPI rendering.
 #include "characters/characters.h"
 #include "pet/catview.h"
+#include "pet/moodsampler.h"
 #include "pet/petstate.h"
 #include "pet/sprites.h"
 #include "platform/fake/fakeplatform.h"
@@ -20,17 +21,18 @@ namespace {
 
 struct Scene {
     explicit Scene(const char* app, bool withSprite = true)
-        : state(QStringLiteral("cat"), app != nullptr, fake.scheduler, fake.random, fake.workspace,
-                fake.idle, fake.browserTabs, characters, sprites)
+        : state(QStringLiteral("cat"), app != nullptr, fake.scheduler, fake.random, characters,
+                sprites)
+        , sampler(state, fake.scheduler, fake.workspace, fake.idle, fake.browserTabs)
         , view(std::make_unique<CatView>(state, fake.scheduler, fake.random)) {
         if (withSprite)
-            view->stillImage = [this](const QString& id, Mood mood) {
+            view->painter().stillImage = [this](const QString& id, Mood mood) {
                 return sprites.image(id, Moods::rawValue(mood)).value_or(QImage());
             };
         if (app) {
             fake.workspace.front =
                 RunningApplication{QString::fromLatin1(app), QString::fromLatin1(app), 1};
-            state.start();
+            sampler.start();
         }
         view->move(600, 600);
         view->show();
@@ -57,6 +59,7 @@ struct Scene {
     Characters characters{fake.settings};
     Sprites sprites{characters, fake.scheduler};
     PetState state;
+    MoodSampler sampler;
     std::unique_ptr<CatView> view;
 };
 

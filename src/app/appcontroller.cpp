@@ -4,16 +4,21 @@
 #include "app/alerts.h"
 #include "app/menuitems.h"
 #include "app/petcontrolmenu.h"
+#include "app/petplacement.h"
 #include "app/traymenu.h"
 #include "app/updatechecker.h"
 #include "characters/characters.h"
 #include "memory/memorystore.h"
-#include "movement/screengeometry.h"
+#include "memory/rituals.h"
+#include "memory/screenperception.h"
+#include "movement/cursorreactor.h"
+#include "movement/roamer.h"
+#include "pet/moodsampler.h"
+#include "pet/petstate.h"
 #include "platform/fullscreenwatch.h"
 #include "platform/launchatlogin.h"
 #include "platform/lifecycle.h"
-#include "platform/pointer.h"
-#include "platform/pointstring.h"
+#include "platform/petwindow.h"
 #include "platform/scheduler.h"
 #include "platform/screens.h"
 #include "platform/settingsstore.h"
@@ -29,31 +34,18 @@ constexpr double checkInSeconds = 16;
 
 } // namespace
 
-AppController::AppController(const Platform& platform, Characters& characters, Sprites& sprites,
-                             MemoryStore& memory, BackendClient& backend, LocalActionRunner& runner,
-                             AppOptions options, ShellServices shell, PanelFactory panelFactory,
+AppController::AppController(const Platform& platform, Parts parts, AppOptions options,
+                             ShellServices shell, PetStageFactory stageFactory,
                              AddCharacterFactory addCharacterFactory, QString instanceLockPath,
                              QObject* parent)
     : QObject(parent)
     , m_platform(platform)
-    , m_characters(characters)
-    , m_memory(memory)
-    , m_backend(backend)
+    , m_parts(std::move(parts))
     , m_options(options)
     , m_shell(std::move(shell))
-    , m_panelFactory(std::move(panelFactory))
+    , m_stageFactory(std::move(stageFactory))
     , m_addCharacterFactory(std::move(addCharacterFactory))
-    , m_instanceLock(std::move(instanceLockPath))
-    , m_perception(std::make_unique<ScreenPerception>(platform.scheduler, platform.settings,
-                                                      platform.workspace, platform.screenCapture,
-                                                      backend, memory))
-    , m_rituals(std::make_unique<Rituals>(platform.scheduler, platform.settings, backend, memory))
-    , m_runner(runner)
-    , m_identity(platform.settings)
-    , m_state(std::make_unique<PetState>(
-          characters.currentId(), true, platform.scheduler, platform.random, platform.workspace,
-          platform.idle, platform.browserTabs, characters, sprites,
-          options.fastNap ? PetState::quickNapAfter : PetState::napAfter)) {}
+    , m_instanceLock(std::move(instanceLockPath)) {}
 
 AppController::~AppController() = default;
 
@@ -67,8 +59,8 @@ bool AppController::start() {
             self->showNibbetPanel(std::nullopt);
     };
     setupPetPanel();
-    m_state->start();
-    connect(&m_characters, &Characters::quibCharacterChanged, m_state.get(),
+    m_parts.sampler.start();
+    connect(&m_parts.characters, &Characters::quibCharacterChanged, &m_parts.state,
             &PetState::refreshCharacter);
     setUpHooks();
     // The add-character window a second after launch, for working on it.
@@ -79,19 +71,23 @@ bool AppController::start() {
 
 void AppController::setUpHooks() {
     const QPointer<AppController> self(this);
-    m_perception->onNudge = [self](const Nudge& nudge) {
+    m_parts.perception.onNudge = [self](const Nudge& nudge) {
         if (self)
             self->nudgeArrived(nudge.text, nudge.utterance);
     };
-    m_rituals->onMessage = [self](const QString& message) {
+    m_parts.rituals.onMessage = [self](const QString& message) {
         if (self)
             self->ritualMessageArrived(message);
     };
 }
 
 void AppController::setupPetPanel() {
-    m_petPanel = m_panelFactory(*this);
-    positionPet(QSizeF(PetWindow::width, PetWindow::height));
+    const PetStage stage = m_stageFactory(*this);
+    m_petPanel = &stage.panel;
+    m_roamer = &stage.roamer;
+    m_reactor = &stage.reactor;
+    m_placement = &stage.placement;
+    m_placement->place(QSizeF(PetWindow::width, PetWindow::height));
     m_petPanel->show();
     if (m_platform.settings.boolValue(clickThroughKey))
         m_petPanel->setClickThrough(true);
@@ -99,111 +95,58 @@ void AppController::setupPetPanel() {
     connect(&m_platform.fullscreen, &FullscreenWatch::changed, this,
             &AppController::fullscreenChanged);
     fullscreenChanged();
-    connect(&m_platform.screens, &Screens::screensChanged, this, &AppController::screensChanged);
+    connect(&m_platform.screens, &Screens::screensChanged, this,
+            [this] { m_placement->screensChanged(); });
 }
 
 void AppController::setUpMovement() {
-    m_roamer = std::make_unique<Roamer>(
-        *m_petPanel, *m_state, m_platform.scheduler, m_platform.random, m_platform.idle,
-        m_platform.screens, m_platform.pointer, m_platform.settings, m_options.fastRoaming);
     // Calm until the user switches roaming on.
     m_roamer->setCalmMode(!m_platform.settings.boolValue(roamKey));
     m_roamer->scheduleNextMove();
 
-    m_reactor = std::make_unique<CursorReactor>(
-        *m_petPanel, *m_state,
-        [this] {
-            return !m_dragging && (!m_roamer || !m_roamer->gliding()) && !m_state->isHidden() &&
-                   !m_outOfTheWay;
-        },
-        m_platform.scheduler, m_platform.pointer, m_platform.screens);
     m_reactor->setOnActiveMove(
         [this] { m_roamer->setLastCursorReaction(m_platform.scheduler.now()); });
     // The cling never survives a relaunch.
     const auto stored =
         CursorModes::fromRawValue(m_platform.settings.value(cursorModeKey).toString());
-    m_state->setCursorMode(stored && *stored != CursorMode::chipkoo ? *stored
-                                                                    : CursorMode::neutral);
+    PetState& state = m_parts.state;
+    state.setCursorMode(stored && *stored != CursorMode::chipkoo ? *stored : CursorMode::neutral);
     m_reactor->start();
-    m_modeObserver = connect(m_state.get(), &PetState::cursorModeChanged, this, [this] {
-        m_platform.settings.setValue(cursorModeKey, CursorModes::rawValue(m_state->cursorMode()));
+    m_modeObserver = connect(&state, &PetState::cursorModeChanged, this, [this] {
+        m_platform.settings.setValue(cursorModeKey,
+                                     CursorModes::rawValue(m_parts.state.cursorMode()));
         cursorModeChanged();
     });
     cursorModeChanged();
 }
 
+bool AppController::pointerReactionsAllowed() const {
+    return !m_placement->dragging() && !m_roamer->gliding() && !m_parts.state.isHidden() &&
+           !m_outOfTheWay;
+}
+
 void AppController::cursorModeChanged() {
     // No roaming while the pet clings to the pointer, nor while it keeps out of the way.
-    if (m_state->cursorMode() == CursorMode::chipkoo || m_outOfTheWay)
+    if (m_parts.state.cursorMode() == CursorMode::chipkoo || m_outOfTheWay)
         m_roamer->setCalmMode(true);
     else
         m_roamer->setCalmMode(!m_platform.settings.boolValue(roamKey));
 }
 
-void AppController::positionPet(QSizeF size) {
-    const QVariant saved = m_platform.settings.value(Roamer::posKey);
-    if (saved.isValid()) {
-        const QPointF point = PointString::toPoint(saved.toString());
-        if (visibleSomewhere(point, size)) {
-            setOrigin(point);
-            return;
-        }
-    }
-    const auto main = m_platform.screens.primaryScreen();
-    if (!main)
-        return;
-    setOrigin(topRightCorner(main->availableGeometry, size));
-}
-
-QPointF AppController::topRightCorner(const QRectF& availableGeometry, QSizeF size) const {
-    // 20 logical pixels in from the right, 8 down from the top of the visible area.
-    return {availableGeometry.x() + availableGeometry.width() - size.width() - 20,
-            availableGeometry.y() + availableGeometry.height() - size.height() - 8};
-}
-
-bool AppController::visibleSomewhere(QPointF origin, QSizeF size) const {
-    return ScreenGeometry::centerOnScreen(QRectF(origin, size), m_platform.screens);
-}
-
-void AppController::screensChanged() {
-    const QRectF frame = m_petPanel->geometry();
-    if (visibleSomewhere(frame.topLeft(), frame.size()))
-        return;
-    const auto main = m_platform.screens.primaryScreen();
-    if (!main)
-        return;
-    setOrigin(topRightCorner(main->availableGeometry, frame.size()));
-}
-
-void AppController::dragPet(QSizeF) {
-    // Follows the pointer itself, so the grab point stays under it whatever the view reports.
-    const QPointF pointer = m_platform.pointer.location();
-    if (!m_dragging) {
-        m_dragging = true;
-        m_roamer->setDragging(true);
-        m_roamer->cancelGlide();
-        const QPointF origin = m_petPanel->geometry().topLeft();
-        m_grabOffset = QSizeF(pointer.x() - origin.x(), pointer.y() - origin.y());
-    }
-    setOrigin(QPointF(pointer.x() - m_grabOffset.width(), pointer.y() - m_grabOffset.height()));
-}
-
-void AppController::endDragPet() {
-    m_dragging = false;
-    m_roamer->setDragging(false);
-    m_roamer->rememberOrigin();
-    m_reactor->ensureRunning();
-}
-
 void AppController::toggleHidden() {
-    m_state->setHidden(!m_state->isHidden());
-    TAMSEL_TRACE() << "PetState.isHidden = " << (m_state->isHidden() ? "true" : "false");
-    if (m_state->isHidden()) {
+    PetState& state = m_parts.state;
+    state.setHidden(!state.isHidden());
+    TAMSEL_TRACE() << "PetState.isHidden = " << (state.isHidden() ? "true" : "false");
+    if (state.isHidden()) {
         m_petPanel->hide();
     } else if (!m_outOfTheWay) {
         m_petPanel->show();
         m_reactor->ensureRunning();
     }
+}
+
+bool AppController::clickThrough() const {
+    return m_platform.settings.boolValue(clickThroughKey);
 }
 
 void AppController::setClickThrough(bool on) {
@@ -221,7 +164,7 @@ void AppController::fullscreenChanged() {
     m_outOfTheWay = outOfTheWay;
     TAMSEL_TRACE() << "PetPanel.outOfTheWay = " << outOfTheWay;
     cursorModeChanged();
-    if (m_state->isHidden())
+    if (m_parts.state.isHidden())
         return;
     if (outOfTheWay) {
         m_petPanel->hide();
@@ -229,10 +172,6 @@ void AppController::fullscreenChanged() {
         m_petPanel->show();
         m_reactor->ensureRunning();
     }
-}
-
-void AppController::setOrigin(QPointF origin) {
-    m_petPanel->move(origin);
 }
 
 std::function<void()> AppController::weakly(void (AppController::*operation)()) {
@@ -249,10 +188,10 @@ void AppController::installMainMenu() {
 
 void AppController::showContextMenu(QMenu& menu) {
     TrayMenu::State state;
-    state.perceptionEnabled = m_perception->enabled();
-    state.petHidden = m_state->isHidden();
+    state.perceptionEnabled = m_parts.perception.enabled();
+    state.petHidden = m_parts.state.isHidden();
     state.launchAtLogin = m_shell.launchAtLogin.isEnabled();
-    state.clickThrough = m_platform.settings.boolValue(clickThroughKey);
+    state.clickThrough = clickThrough();
     TrayMenu::Actions actions;
     actions.openNibbet = [self = QPointer(this)] {
         if (self)
@@ -263,7 +202,7 @@ void AppController::showContextMenu(QMenu& menu) {
     actions.toggleLaunchAtLogin = weakly(&AppController::toggleLaunchAtLogin);
     actions.toggleClickThrough = [self = QPointer(this)] {
         if (self)
-            self->setClickThrough(!self->m_platform.settings.boolValue(self->clickThroughKey));
+            self->setClickThrough(!self->clickThrough());
     };
     actions.checkForUpdates = weakly(&AppController::menuCheckUpdates);
     actions.reset = weakly(&AppController::menuReset);
@@ -273,16 +212,17 @@ void AppController::showContextMenu(QMenu& menu) {
 
 QMenu* AppController::petControlMenu() {
     PetControlMenu::State state;
-    state.petHidden = m_state->isHidden();
+    state.petHidden = m_parts.state.isHidden();
     state.keepRoaming = m_platform.settings.boolValue(roamKey);
-    state.cursorMode = m_state->cursorMode();
-    for (const QString& id : m_characters.availableIds()) {
-        const auto package = m_characters.codexPackage(id);
+    state.cursorMode = m_parts.state.cursorMode();
+    Characters& characters = m_parts.characters;
+    for (const QString& id : characters.availableIds()) {
+        const auto package = characters.codexPackage(id);
         state.characters.append(
             {id, PetControlMenu::characterTitle(
                      id, package ? std::optional(package->manifest.displayName) : std::nullopt)});
     }
-    state.currentCharacterId = m_characters.currentId();
+    state.currentCharacterId = characters.currentId();
 
     PetControlMenu::Actions actions;
     actions.toggleHidden = weakly(&AppController::toggleHidden);
@@ -327,21 +267,21 @@ void AppController::menuPickCursorMode(const QVariant& item) {
         return;
     const auto mode = CursorModes::fromRawValue(item.toString());
     if (mode == CursorMode::chipkoo) {
-        m_state->enterChipkoo();
+        m_parts.state.enterChipkoo();
         return;
     }
-    m_state->setCursorMode(mode.value_or(CursorMode::neutral));
+    m_parts.state.setCursorMode(mode.value_or(CursorMode::neutral));
 }
 
 void AppController::menuPickCharacter(const QVariant& item) {
     if (item.typeId() != QMetaType::QString)
         return;
-    m_characters.setCurrent(item.toString());
+    m_parts.characters.setCurrent(item.toString());
 }
 
 void AppController::menuRitualNow() {
     TAMSEL_TRACE() << "Rituals.fireNow";
-    m_rituals->fireNow();
+    m_parts.rituals.fireNow();
 }
 
 void AppController::toggleLaunchAtLogin() {
@@ -394,7 +334,7 @@ void AppController::menuReset() {
     if (answer != 0)
         return;
     // Character folders and other files stay; the diary and every setting go.
-    m_memory.clear();
+    m_parts.memory.clear();
     m_platform.settings.clear();
     TAMSEL_TRACE() << "App.reset";
     relaunchApp();
@@ -408,25 +348,14 @@ void AppController::menuQuit() {
     m_shell.lifecycle.terminate();
 }
 
-std::unique_ptr<LLMAssistantRuntime> AppController::makePlanner() const {
-    return std::make_unique<LLMAssistantRuntime>(m_platform.scheduler, m_backend,
-                                                 LLMAssistantRuntime::memoryDigest(m_memory));
-}
-
 void AppController::showNibbetPanel(const std::optional<QString>& prefill) {
     // A request needs a fresh conversation; without one the open panel is only raised.
     if (prefill)
         m_windows->discard(AppWindows::Slot::nibbet);
     m_windows->show(AppWindows::Slot::nibbet, [this, &prefill](std::function<void()> close) {
         const NibbetPanelView::Services services{
-            *m_perception,
-            *m_rituals,
-            m_memory,
-            m_runner,
-            m_identity,
-            m_platform.scheduler,
-            m_platform.workspace,
-            [this]() -> std::shared_ptr<AssistantPlanning> { return makePlanner(); }};
+            m_parts.perception, m_parts.rituals,      m_parts.memory,       m_parts.runner,
+            m_parts.identity,   m_platform.scheduler, m_platform.workspace, m_parts.makePlanner};
         return new NibbetPanelView(prefill, services, std::move(close));
     });
 }
@@ -449,10 +378,10 @@ void AppController::showAddCharacter() {
                 return;
             // The registry says nothing for an unchanged id, yet a character made again
             // under it has new images.
-            const bool same = id == self->m_characters.currentId();
-            self->m_characters.setCurrent(id);
+            const bool same = id == self->m_parts.characters.currentId();
+            self->m_parts.characters.setCurrent(id);
             if (same)
-                self->m_state->refreshCharacter();
+                self->m_parts.state.refreshCharacter();
             close();
         };
         return m_addCharacterFactory(done, close);
@@ -464,41 +393,11 @@ AddCharacterView* AppController::addCharWindow() const {
 }
 
 void AppController::nudgeArrived(const QString& text, const std::optional<QString>& utterance) {
-    m_state->showBubble(text, nudgeSeconds);
+    m_parts.state.showBubble(text, nudgeSeconds);
     if (utterance)
         showNibbetPanel(utterance);
 }
 
 void AppController::ritualMessageArrived(const QString& text) {
-    m_state->showBubble(text, checkInSeconds);
-}
-
-void AppController::perform(const AppCommand& command) {
-    switch (command.verb) {
-    case AppCommand::Verb::panel:
-        showNibbetPanel(command.text);
-        break;
-    case AppCommand::Verb::addCharacter:
-        showAddCharacter();
-        break;
-    case AppCommand::Verb::sayHi:
-        menuRitualNow();
-        break;
-    case AppCommand::Verb::hide:
-        if (!m_state->isHidden())
-            toggleHidden();
-        break;
-    case AppCommand::Verb::quit:
-        menuQuit();
-        break;
-    case AppCommand::Verb::show:
-    case AppCommand::Verb::none:
-    case AppCommand::Verb::help:
-        if (m_state->isHidden())
-            toggleHidden();
-        // Back under the pointer too: a pet that lets clicks through cannot be clicked.
-        if (m_platform.settings.boolValue(clickThroughKey))
-            setClickThrough(false);
-        break;
-    }
+    m_parts.state.showBubble(text, checkInSeconds);
 }

@@ -4,54 +4,61 @@
 #include "app/appoptions.h"
 #include "app/appwindows.h"
 #include "app/mainmenu.h"
+#include "app/petstage.h"
 #include "app/shellservices.h"
 #include "app/trayicon.h"
-#include "assistant/llmassistantruntime.h"
-#include "assistant/localidentity.h"
+#include "assistant/assistantplanning.h"
 #include "assistant/nibbetpanelview.h"
 #include "charactermaking/addcharacterview.h"
-#include "memory/rituals.h"
-#include "memory/screenperception.h"
-#include "movement/cursorreactor.h"
-#include "movement/roamer.h"
-#include "pet/petstate.h"
-#include "platform/appcommand.h"
 #include "platform/instancelock.h"
-#include "platform/petwindow.h"
 #include "platform/platform.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QSizeF>
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
 #include <memory>
 
-class BackendClient;
-class LocalActionRunner;
 class Characters;
+class LocalActionRunner;
+class LocalIdentity;
 class MemoryStore;
+class MoodSampler;
+class PetState;
 class QMenu;
-class Sprites;
+class Rituals;
+class ScreenPerception;
 
-// The one object that lives for the whole run: it enforces a single running copy, builds
-// the pet panel, places it, starts the pet and moves the panel while the user drags the pet.
-// It owns the tray icon and answers the menus, the shortcuts and the command line.
+// The one object that lives for the whole run: it enforces a single running copy, shows the
+// pet and starts it, hides it when asked or when a fullscreen window covers it, and keeps
+// the roamer calm while it should be. It owns the tray icon and answers the menus.
 class AppController : public QObject {
     Q_OBJECT
 public:
-    // Builds the panel with its content and returns the handle the controller moves it by.
-    using PanelFactory = std::function<std::unique_ptr<PetWindow>(AppController&)>;
+    // The run's objects the controller works with; the composition root makes them, and they
+    // outlive the controller.
+    struct Parts {
+        Characters& characters;
+        MemoryStore& memory;
+        LocalActionRunner& runner;
+        LocalIdentity& identity;
+        ScreenPerception& perception;
+        Rituals& rituals;
+        PetState& state;
+        MoodSampler& sampler;
+        // Makes the planner of a new conversation, on the diary and the backend of this run.
+        std::function<std::shared_ptr<AssistantPlanning>()> makePlanner;
+    };
+    // Makes the pet's window and what moves it, wired to the controller.
+    using PetStageFactory = std::function<PetStage(AppController&)>;
     // Builds the add-character window's content around the two callbacks (null: none).
     using AddCharacterFactory = std::function<AddCharacterView*(AddCharacterView::DoneCallback,
                                                                 AddCharacterView::CloseCallback)>;
 
-    AppController(const Platform& platform, Characters& characters, Sprites& sprites,
-                  MemoryStore& memory, BackendClient& backend, LocalActionRunner& runner,
-                  AppOptions options, ShellServices shell, PanelFactory panelFactory,
-                  AddCharacterFactory addCharacterFactory,
+    AppController(const Platform& platform, Parts parts, AppOptions options, ShellServices shell,
+                  PetStageFactory stageFactory, AddCharacterFactory addCharacterFactory,
                   QString instanceLockPath = InstanceLock::defaultPath(),
                   QObject* parent = nullptr);
     ~AppController() override;
@@ -60,15 +67,14 @@ public:
     bool start();
 
     void setupPetPanel();
-    void positionPet(QSizeF size);
-    bool visibleSomewhere(QPointF origin, QSizeF size) const;
-    void screensChanged();
-    void dragPet(QSizeF by);
-    void endDragPet();
+    // Whether the cursor reactor may look and move: not while the user drags the pet, a trip
+    // glides it, or the pet is hidden or out of the way.
+    bool pointerReactionsAllowed() const;
     void toggleHidden();
     // Hides the pet while the active window fills the pet's monitor, and brings it back,
     // where it was, once that ends.
     void fullscreenChanged();
+    bool clickThrough() const;
     // Lets clicks through the pet to what lies beneath, and remembers the choice.
     void setClickThrough(bool on);
     // Opens the add-character window, or brings the open one to the front.
@@ -93,27 +99,25 @@ public:
     // brought to the front.
     void showNibbetPanel(const std::optional<QString>& prefill = std::nullopt);
     void closeNibbetPanel();
-    // A backend planner for an ask section, on the diary and the backend of this run.
-    std::unique_ptr<LLMAssistantRuntime> makePlanner() const;
     // What perception and the check-ins have to say, as the pet's bubbles.
     void nudgeArrived(const QString& text, const std::optional<QString>& utterance);
     void ritualMessageArrived(const QString& text);
-    // A command from the command line, of this copy or of a later one.
-    void perform(const AppCommand& command);
 
     TrayIcon* trayIcon() const { return m_trayIcon.get(); }
     AppWindows& windows() { return *m_windows; }
     NibbetPanelView* nibbetWindow() const;
     AddCharacterView* addCharWindow() const;
-    ScreenPerception& perception() { return *m_perception; }
-    Rituals& rituals() { return *m_rituals; }
-    PetState& state() { return *m_state; }
-    PetWindow* petPanel() const { return m_petPanel.get(); }
-    bool dragging() const { return m_dragging; }
+    ScreenPerception& perception() { return m_parts.perception; }
+    Rituals& rituals() { return m_parts.rituals; }
+    PetState& state() { return m_parts.state; }
+    MoodSampler& moodSampler() { return m_parts.sampler; }
+    // The pet on the screen, once started.
+    PetWindow* petPanel() const { return m_petPanel; }
+    Roamer* roamer() const { return m_roamer; }
+    CursorReactor* reactor() const { return m_reactor; }
+    PetPlacement* placement() const { return m_placement; }
     // Hidden for a fullscreen window on its monitor.
     bool outOfTheWay() const { return m_outOfTheWay; }
-    Roamer* roamer() const { return m_roamer.get(); }
-    CursorReactor* reactor() const { return m_reactor.get(); }
 
     const QString roamKey = QStringLiteral("quib.keepRoaming");
     // The cursor mode last in force; a stored chipkoo reads back as neutral.
@@ -124,8 +128,6 @@ public:
     const QString clickThroughKey = QStringLiteral("tamsel.clickThrough");
 
 private:
-    QPointF topRightCorner(const QRectF& availableGeometry, QSizeF size) const;
-    void setOrigin(QPointF origin);
     void setUpMovement();
     void cursorModeChanged();
     void setUpHooks();
@@ -133,29 +135,20 @@ private:
     std::function<void()> weakly(void (AppController::*operation)());
 
     Platform m_platform;
-    Characters& m_characters;
-    MemoryStore& m_memory;
-    BackendClient& m_backend;
+    Parts m_parts;
     const AppOptions m_options;
     ShellServices m_shell;
-    PanelFactory m_panelFactory;
+    PetStageFactory m_stageFactory;
     AddCharacterFactory m_addCharacterFactory;
     InstanceLock m_instanceLock;
-    std::unique_ptr<ScreenPerception> m_perception;
-    std::unique_ptr<Rituals> m_rituals;
-    LocalActionRunner& m_runner;
-    LocalIdentity m_identity;
-    std::unique_ptr<PetState> m_state;
     std::unique_ptr<MainMenu> m_mainMenu;
     std::unique_ptr<AppWindows> m_windows;
     std::unique_ptr<TrayIcon> m_trayIcon;
-    std::unique_ptr<PetWindow> m_petPanel;
-    bool m_dragging = false;
+    PetWindow* m_petPanel = nullptr;
+    Roamer* m_roamer = nullptr;
+    CursorReactor* m_reactor = nullptr;
+    PetPlacement* m_placement = nullptr;
     bool m_outOfTheWay = false;
-    QSizeF m_grabOffset{0, 0};
-    // Declared after the panel and the state they use, so they are destroyed first.
-    std::unique_ptr<Roamer> m_roamer;
-    std::unique_ptr<CursorReactor> m_reactor;
     QMetaObject::Connection m_modeObserver;
     bool m_checkingUpdates = false;
 };

@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "app/compositionroot.h"
 
-#include "app/appcontroller.h"
 #include "app/petpanel.h"
+#include "app/petplacement.h"
 #include "assistant/localactionrunner.h"
+#include "assistant/localidentity.h"
+#include "backend/backendclient.h"
 #include "memory/memorystore.h"
+#include "memory/rituals.h"
+#include "memory/screenperception.h"
+#include "movement/cursorreactor.h"
+#include "movement/roamer.h"
 #include "pet/catview.h"
+#include "pet/moodsampler.h"
+#include "pet/petstate.h"
 #include "platform/linux/systemlocalpermissionchecker.h"
 #include "platform/linux/workspaceactionexecutor.h"
 #include "platform/qsettingsstore.h"
@@ -18,8 +26,9 @@
 #include <QPointer>
 #include <QProcessEnvironment>
 
-CompositionRoot::CompositionRoot()
+CompositionRoot::CompositionRoot(AppOptions options)
     : m_platform(m_x11.platform())
+    , m_options(options)
     , m_backendSettings(BackendSettings::load(QProcessEnvironment::systemEnvironment(),
                                               QSettingsStore(BackendSettings::defaultFile())))
     , m_backendClient(m_backendSettings, m_platform.scheduler)
@@ -47,28 +56,49 @@ LocalActionRunner& CompositionRoot::localActionRunner() {
     return *m_localActionRunner;
 }
 
-std::unique_ptr<PetWindow> CompositionRoot::makePetPanel(AppController& controller) {
+AppController::Parts CompositionRoot::appParts() {
+    if (!m_state) {
+        m_identity = std::make_unique<LocalIdentity>(m_platform.settings);
+        m_perception = std::make_unique<ScreenPerception>(
+            m_platform.scheduler, m_platform.settings, m_platform.workspace,
+            m_platform.screenCapture, m_backendClient, memoryStore());
+        m_rituals = std::make_unique<Rituals>(m_platform.scheduler, m_platform.settings,
+                                              m_backendClient, memoryStore());
+        m_state = std::make_unique<PetState>(m_characters.currentId(), true, m_platform.scheduler,
+                                             m_platform.random, m_characters, m_sprites);
+        m_sampler = std::make_unique<MoodSampler>(
+            *m_state, m_platform.scheduler, m_platform.workspace, m_platform.idle,
+            m_platform.browserTabs,
+            m_options.fastNap ? MoodSampler::quickNapAfter : MoodSampler::napAfter);
+    }
+    return {m_characters,
+            memoryStore(),
+            localActionRunner(),
+            *m_identity,
+            *m_perception,
+            *m_rituals,
+            *m_state,
+            *m_sampler,
+            [this]() -> std::shared_ptr<AssistantPlanning> { return makePlanner(); }};
+}
+
+std::unique_ptr<LLMAssistantRuntime> CompositionRoot::makePlanner() {
+    return std::make_unique<LLMAssistantRuntime>(m_platform.scheduler, m_backendClient,
+                                                 LLMAssistantRuntime::memoryDigest(memoryStore()));
+}
+
+PetStage CompositionRoot::makePetStage(AppController& controller) {
     auto* panel = new PetPanel;
-    auto* view = new CatView(controller.state(), m_platform.scheduler, m_platform.random);
-    QPointer<PetState> state(&controller.state());
+    auto* view = new CatView(*m_state, m_platform.scheduler, m_platform.random);
     QPointer<AppController> alive(&controller);
-    view->onPat = [state] {
-        if (state)
-            state->pat();
-    };
-    view->onDragChanged = [alive](QSizeF translation) {
-        if (alive)
-            alive->dragPet(translation);
-    };
-    view->onDragEnded = [alive] {
-        if (alive)
-            alive->endDragPet();
-    };
-    view->stillImage = [this](const QString& characterId, Mood mood) {
+    view->onPat = [this] { m_state->pat(); };
+    view->onDragChanged = [this](QSizeF translation) { m_placement->drag(translation); };
+    view->onDragEnded = [this] { m_placement->endDrag(); };
+    view->painter().stillImage = [this](const QString& characterId, Mood mood) {
         return m_sprites.image(characterId, Moods::rawValue(mood)).value_or(QImage());
     };
     // Pixel art stays crisp; animated packages are drawn smoothed.
-    view->smoothScaling = [this](const QString& characterId) {
+    view->painter().smoothScaling = [this](const QString& characterId) {
         const auto source = m_characters.source(characterId);
         return source && source->kind == CharacterSource::Kind::codex;
     };
@@ -78,9 +108,18 @@ std::unique_ptr<PetWindow> CompositionRoot::makePetPanel(AppController& controll
         if (alive)
             alive->petRightClicked(event->globalPosition().toPoint());
     };
-    auto window = std::make_unique<X11PetWindow>(panel, m_x11.unmanagedPanel());
+    m_petPanel = std::make_unique<X11PetWindow>(panel, m_x11.unmanagedPanel());
     m_x11.watchPetSurface(panel);
-    return window;
+    m_roamer = std::make_unique<Roamer>(
+        *m_petPanel, *m_state, m_platform.scheduler, m_platform.random, m_platform.idle,
+        m_platform.screens, m_platform.pointer, m_platform.settings, m_options.fastRoaming);
+    m_reactor = std::make_unique<CursorReactor>(
+        *m_petPanel, *m_state, [alive] { return alive && alive->pointerReactionsAllowed(); },
+        m_platform.scheduler, m_platform.pointer, m_platform.screens);
+    m_placement =
+        std::make_unique<PetPlacement>(*m_petPanel, *m_roamer, *m_reactor, m_platform.screens,
+                                       m_platform.pointer, m_platform.settings);
+    return {*m_petPanel, *m_roamer, *m_reactor, *m_placement};
 }
 
 AddCharacterView* CompositionRoot::makeAddCharacterView(AddCharacterView::DoneCallback onDone,

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/appcontroller.h"
+#include "app/appoptions.h"
+#include "app/petstage.h"
+#include "assistant/llmassistantruntime.h"
 #include "backend/backendclient.h"
-#include "backend/backendsettings.h"
 #include "backend/backendsettingsholder.h"
 #include "charactermaking/addcharacterview.h"
 #include "characters/characters.h"
@@ -13,20 +16,28 @@
 
 #include <memory>
 
-class AppController;
+class CursorReactor;
 class LocalActionRunner;
 class LocalActionExecuting;
+class LocalIdentity;
 class LocalPermissionChecking;
 class MemoryStore;
+class MoodSampler;
+class PetPlacement;
+class PetState;
 class PetWindow;
+class Rituals;
+class Roamer;
+class ScreenPerception;
 
 // The one place that makes the real services and the objects the whole run shares (the
 // character registry, the memory diary, the backend settings and the one backend client, the
-// action runner) and hands them to whoever needs them. Created by the entry point after the
-// application object.
+// action runner, the pet and what moves it, perception and the check-ins) and hands them to
+// whoever needs them.
+// Created by the entry point after the application object.
 class CompositionRoot {
 public:
-    CompositionRoot();
+    explicit CompositionRoot(AppOptions options);
     ~CompositionRoot();
 
     const Platform& platform() const { return m_platform; }
@@ -39,9 +50,14 @@ public:
     // Made on first use: the diary is read from disk only when a feature wants it.
     MemoryStore& memoryStore();
     LocalActionRunner& localActionRunner();
+    // What the controller works with.
+    AppController::Parts appParts();
+    // A backend planner for a new conversation, on the diary and the backend of this run.
+    std::unique_ptr<LLMAssistantRuntime> makePlanner();
 
-    // The pet panel with the pet view as its content, wired to the pet state and `controller`.
-    std::unique_ptr<PetWindow> makePetPanel(AppController& controller);
+    // The pet panel with the pet view as its content, the roamer, the cursor reactor and the
+    // placement, wired to the pet state and `controller`.
+    PetStage makePetStage(AppController& controller);
     // The add-character window's content, with a generator of its own.
     AddCharacterView* makeAddCharacterView(AddCharacterView::DoneCallback onDone,
                                            AddCharacterView::CloseCallback onClose);
@@ -49,6 +65,7 @@ public:
 private:
     X11Platform m_x11;
     const Platform m_platform;
+    const AppOptions m_options;
     BackendSettingsHolder m_backendSettings;
     BackendClient m_backendClient;
     Characters m_characters;
@@ -58,4 +75,14 @@ private:
     std::unique_ptr<LocalActionExecuting> m_executor;
     std::unique_ptr<LocalActionRunner> m_localActionRunner;
     DialogImageFileChooser m_imageFiles;
+    std::unique_ptr<LocalIdentity> m_identity;
+    std::unique_ptr<ScreenPerception> m_perception;
+    std::unique_ptr<Rituals> m_rituals;
+    std::unique_ptr<PetState> m_state;
+    std::unique_ptr<MoodSampler> m_sampler;
+    // Made by makePetStage; the movers go before the panel they move.
+    std::unique_ptr<PetWindow> m_petPanel;
+    std::unique_ptr<Roamer> m_roamer;
+    std::unique_ptr<CursorReactor> m_reactor;
+    std::unique_ptr<PetPlacement> m_placement;
 };

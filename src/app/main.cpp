@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "app/appcommandhandler.h"
 #include "app/appcontroller.h"
 #include "app/appoptions.h"
 #include "app/compositionroot.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QNetworkAccessManager>
-#include <QPointer>
 #include <QProcessEnvironment>
 
 #include <cstdio>
@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
     if (command.relaunch)
         InstanceLock::waitUntilFree(InstanceLock::defaultPath(), 10000);
 
-    CompositionRoot root;
+    const AppOptions options =
+        AppOptions::fromEnvironment(QProcessEnvironment::systemEnvironment());
+    CompositionRoot root(options);
     const Platform& platform = root.platform();
     XdgAutostart autostart(XdgAutostart::defaultDir(), QCoreApplication::applicationFilePath());
     MessageBoxAlerts alerts;
@@ -86,10 +88,8 @@ int main(int argc, char** argv) {
     const ShellServices shell{autostart, alerts, updater, lifecycle, &TrayIcon::trayAvailable};
 
     AppController controller(
-        platform, root.characters(), root.sprites(), root.memoryStore(), root.backendClient(),
-        root.localActionRunner(),
-        AppOptions::fromEnvironment(QProcessEnvironment::systemEnvironment()), shell,
-        [&root](AppController& d) { return root.makePetPanel(d); },
+        platform, root.appParts(), options, shell,
+        [&root](AppController& c) { return root.makePetStage(c); },
         [&root](AddCharacterView::DoneCallback onDone, AddCharacterView::CloseCallback onClose) {
             return root.makeAddCharacterView(std::move(onDone), std::move(onClose));
         });
@@ -97,14 +97,12 @@ int main(int argc, char** argv) {
     if (!controller.start())
         return sendToRunningCopy(command);
 
-    QPointer<AppController> alive(&controller);
-    DBusCommandService commands(QDBusConnection::sessionBus(), [alive](const AppCommand& c) {
-        if (alive)
-            alive->perform(c);
-    });
-    commands.registerOnBus();
+    AppCommandHandler commands(controller);
+    DBusCommandService service(QDBusConnection::sessionBus(),
+                               [&commands](const AppCommand& c) { commands.perform(c); });
+    service.registerOnBus();
     if (command.verb != AppCommand::Verb::none)
-        controller.perform(command);
+        commands.perform(command);
     QApplication::exec();
     return 0;
 }

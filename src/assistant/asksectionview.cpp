@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "assistant/asksectionview.h"
 
-#include "assistant/localactionrunner.h"
-#include "assistant/localidentity.h"
-#include "memory/memorystore.h"
-#include "platform/scheduler.h"
+#include "assistant/asksession.h"
 #include "ui/panelstyle.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -33,40 +29,29 @@ QString translucent(const QColor& colour, double opacity) {
         .arg(qRound(opacity * 255));
 }
 
-std::optional<QString> stringArgument(const NibbetCommandEnvelope& command, const QString& name) {
-    const auto value = command.arguments.find(name);
-    return value == command.arguments.end() ? std::nullopt : value->stringValue();
-}
-
 } // namespace
 
-AskSectionView::AskSectionView(std::optional<QString> initialPrompt,
-                               std::shared_ptr<AssistantPlanning> assistant,
-                               LocalActionRunner& runner, MemoryStore& memory,
-                               LocalIdentity& identity, Scheduler& scheduler, QWidget* parent)
+AskSectionView::AskSectionView(std::optional<QString> initialPrompt, AskSession& session,
+                               QWidget* parent)
     : QWidget(parent)
     , m_initialPrompt(std::move(initialPrompt))
-    , m_transcript{firstLine}
-    , m_assistant(std::move(assistant))
-    , m_runner(runner)
-    , m_memory(memory)
-    , m_identity(identity)
-    , m_scheduler(scheduler) {
+    , m_session(session) {
     buildLayout();
     updateControls();
     updateCard();
+    connect(&session, &AskSession::promptChanged, this, &AskSectionView::promptChanged);
+    connect(&session, &AskSession::transcriptChanged, this, &AskSectionView::addLines);
+    connect(&session, &AskSession::busyChanged, this, &AskSectionView::updateControls);
+    connect(&session, &AskSession::runningChanged, this, &AskSectionView::updateControls);
+    connect(&session, &AskSession::pendingChanged, this, &AskSectionView::updateCard);
 }
 
 AskSectionView::~AskSectionView() = default;
 
-void AskSectionView::setPrompt(const QString& prompt) {
-    if (prompt == m_prompt)
-        return;
-    m_prompt = prompt;
-    if (m_field->text() != prompt)
-        m_field->setText(prompt);
+void AskSectionView::promptChanged() {
+    if (m_field->text() != m_session.prompt())
+        m_field->setText(m_session.prompt());
     updateControls();
-    Q_EMIT promptChanged();
 }
 
 void AskSectionView::showEvent(QShowEvent* event) {
@@ -77,178 +62,19 @@ void AskSectionView::showEvent(QShowEvent* event) {
     if (trimmed.isEmpty())
         return;
     m_didPrefill = true;
-    setPrompt(trimmed);
-    plan();
+    m_session.setPrompt(trimmed);
+    m_session.plan();
 }
 
-void AskSectionView::plan() {
-    if (m_busy || m_running)
-        return;
-    const QString text = m_prompt.trimmed();
-    if (text.isEmpty())
-        return;
-    setPrompt(QString());
-    append(QStringLiteral("You: ") + text);
-    setPending(std::nullopt, std::nullopt);
-    setBusy(true);
-    ask(text);
-}
-
-// GCC 12 cannot compile QStringLiteral inside a coroutine, so the coroutines below build their
-// texts through these plain functions.
-NibbetAssistantRequest AskSectionView::request(const QString& text) {
-    NibbetAssistantRequest request;
-    request.schemaVersion = 1;
-    request.requestId = QUuid::createUuid();
-    request.userId = m_identity.stable(LocalIdentity::userKey);
-    request.deviceId = m_identity.stable(LocalIdentity::deviceKey);
-    request.text = text;
-    request.createdAt = m_scheduler.wallTime();
-    m_memory.record(QStringLiteral("interaction"), std::nullopt,
-                    QStringLiteral("You asked: ") + text);
-    return request;
-}
-
-QCoro::Task<> AskSectionView::ask(QString text) {
-    const NibbetAssistantRequest sent = request(text);
-    QPointer<AskSectionView> self(this);
-    const std::shared_ptr<AssistantPlanning> assistant = m_assistant;
-    const NibbetAssistantPlan answer = co_await assistant->plan(sent);
-    if (!self)
-        co_return;
-    render(answer);
-    setBusy(false);
-}
-
-void AskSectionView::render(const NibbetAssistantPlan& plan) {
-    for (const auto& step : plan.steps) {
-        switch (step.kind()) {
-        case NibbetAssistantPlan::Step::Kind::localAction: {
-            const NibbetCommandEnvelope& command = *step.command();
-            const NibbetActionDecision decision = m_runner.evaluate(command, std::nullopt);
-            append(QStringLiteral("Nibbet planned: ") + command.action + QStringLiteral(" (") +
-                   NibbetActionDecision::rawValue(decision.outcome) + QStringLiteral(")"));
-            if (decision.reason)
-                append(QStringLiteral("Reason: ") + *decision.reason);
-            setPending(command, decision);
-            break;
-        }
-        case NibbetAssistantPlan::Step::Kind::clarify:
-        case NibbetAssistantPlan::Step::Kind::respond:
-            append(QStringLiteral("Nibbet: ") + step.text());
-            break;
-        case NibbetAssistantPlan::Step::Kind::remoteCommand:
-            append(remoteLine);
-            break;
-        }
+void AskSectionView::addLines() {
+    const QStringList transcript = m_session.transcript();
+    for (; m_shownLines < transcript.size(); ++m_shownLines) {
+        auto* label = new QLabel(transcript.at(m_shownLines));
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_lines->addWidget(label);
     }
-}
-
-void AskSectionView::runPending(bool dryRun) {
-    if (m_running || !m_pendingCommand)
-        return;
-    setRunning(true);
-    runCommand(*m_pendingCommand, dryRun);
-}
-
-QCoro::Task<> AskSectionView::runCommand(NibbetCommandEnvelope command, bool dryRun) {
-    QPointer<AskSectionView> self(this);
-    NibbetCommandResult result;
-    if (dryRun)
-        result = co_await m_runner.run(rehearsal(command), std::nullopt);
-    else
-        result = co_await m_runner.run(command, approval(command));
-    if (self)
-        finishRun(command, dryRun, result);
-}
-
-NibbetCommandEnvelope AskSectionView::rehearsal(const NibbetCommandEnvelope& command) {
-    return command.addingArguments({{QStringLiteral("dry_run"), NibbetJSONValue::boolean(true)}});
-}
-
-NibbetApprovalProof AskSectionView::approval(const NibbetCommandEnvelope& command) {
-    return {command.commandId, NibbetCommandStatus::approved, QStringLiteral("local.user_click")};
-}
-
-void AskSectionView::finishRun(const NibbetCommandEnvelope& command, bool dryRun,
-                               const NibbetCommandResult& result) {
-    const QString status = NibbetCommandStatuses::rawValue(result.status);
-    if (!dryRun)
-        m_memory.record(QStringLiteral("action"), std::nullopt,
-                        QStringLiteral("Ran ") + command.action + QStringLiteral(": ") +
-                            actionSummary(command) + QStringLiteral(" → ") + status);
-    append(QStringLiteral("Nibbet: ") + command.action + QLatin1Char(' ') + status +
-           QLatin1Char('.'));
-    if (result.errorMessage)
-        append(QStringLiteral("Error: ") + *result.errorMessage);
-    if (m_pendingCommand && m_pendingCommand->commandId == command.commandId) {
-        const bool finished = !dryRun && (result.status == NibbetCommandStatus::succeeded ||
-                                          result.status == NibbetCommandStatus::denied);
-        if (finished)
-            setPending(std::nullopt, std::nullopt);
-        else
-            setPending(command, m_runner.evaluate(command, std::nullopt));
-    }
-    setRunning(false);
-}
-
-void AskSectionView::cancelPending() {
-    setPending(std::nullopt, std::nullopt);
-}
-
-QString AskSectionView::actionSummary(const NibbetCommandEnvelope& command) {
-    if (command.action == QLatin1String("open_url"))
-        return stringArgument(command, QStringLiteral("url")).value_or(QStringLiteral("Open URL"));
-    if (command.action == QLatin1String("open_app"))
-        return stringArgument(command, QStringLiteral("bundle_id_or_name"))
-            .value_or(QStringLiteral("Open app"));
-    if (command.action == QLatin1String("messages.draft")) {
-        const QString recipient = stringArgument(command, QStringLiteral("recipient"))
-                                      .value_or(QStringLiteral("recipient"));
-        const QString body = stringArgument(command, QStringLiteral("body")).value_or(QString());
-        if (body.isEmpty())
-            return QStringLiteral("Draft a message to ") + recipient + QLatin1Char('.');
-        return QStringLiteral("Draft to ") + recipient + QStringLiteral(": ") + body;
-    }
-    return command.action;
-}
-
-void AskSectionView::append(const QString& line) {
-    m_transcript.append(line);
-    addLineLabel(line);
-    Q_EMIT transcriptChanged();
-}
-
-void AskSectionView::addLineLabel(const QString& line) {
-    auto* label = new QLabel(line);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_lines->addWidget(label);
-}
-
-void AskSectionView::setBusy(bool busy) {
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    updateControls();
-    Q_EMIT busyChanged();
-}
-
-void AskSectionView::setRunning(bool running) {
-    if (running == m_running)
-        return;
-    m_running = running;
-    updateControls();
-    Q_EMIT runningChanged();
-}
-
-void AskSectionView::setPending(std::optional<NibbetCommandEnvelope> command,
-                                std::optional<NibbetActionDecision> decision) {
-    m_pendingCommand = std::move(command);
-    m_pendingDecision = std::move(decision);
-    updateCard();
-    Q_EMIT pendingChanged();
 }
 
 void AskSectionView::buildLayout() {
@@ -275,8 +101,7 @@ void AskSectionView::buildLayout() {
     QScrollBar* bar = m_scroll->verticalScrollBar();
     connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int max) { bar->setValue(max); });
     column->addWidget(m_scroll);
-    for (const QString& line : std::as_const(m_transcript))
-        addLineLabel(line);
+    addLines();
 
     // The pending card.
     m_card = new QFrame;
@@ -307,9 +132,9 @@ void AskSectionView::buildLayout() {
     m_primaryButton->setAutoDefault(false);
     m_dryRunButton->setAutoDefault(false);
     m_cancelButton->setAutoDefault(false);
-    connect(m_primaryButton, &QPushButton::clicked, this, [this] { runPending(false); });
-    connect(m_dryRunButton, &QPushButton::clicked, this, [this] { runPending(true); });
-    connect(m_cancelButton, &QPushButton::clicked, this, &AskSectionView::cancelPending);
+    connect(m_primaryButton, &QPushButton::clicked, this, [this] { m_session.runPending(false); });
+    connect(m_dryRunButton, &QPushButton::clicked, this, [this] { m_session.runPending(true); });
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { m_session.cancelPending(); });
     buttons->addWidget(m_primaryButton);
     buttons->addWidget(m_dryRunButton);
     buttons->addWidget(m_cancelButton);
@@ -326,11 +151,11 @@ void AskSectionView::buildLayout() {
     m_field->setPlaceholderText(
         QStringLiteral("Try: what did I work on today? · open Safari · message Mom: hi"));
     m_field->setClearButtonEnabled(true);
-    connect(m_field, &QLineEdit::textEdited, this, &AskSectionView::setPrompt);
-    PanelStyle::onReturn(m_field, [this] { plan(); });
+    connect(m_field, &QLineEdit::textEdited, &m_session, &AskSession::setPrompt);
+    PanelStyle::onReturn(m_field, [this] { m_session.plan(); });
     m_askButton = new QPushButton(QStringLiteral("Ask"));
     m_askButton->setAutoDefault(false);
-    connect(m_askButton, &QPushButton::clicked, this, &AskSectionView::plan);
+    connect(m_askButton, &QPushButton::clicked, &m_session, &AskSession::plan);
     input->addWidget(m_field, 1);
     input->addWidget(m_askButton);
     column->addLayout(input);
@@ -353,22 +178,24 @@ void AskSectionView::changeEvent(QEvent* event) {
 }
 
 void AskSectionView::updateControls() {
-    m_askButton->setText(m_busy ? QStringLiteral("…") : QStringLiteral("Ask"));
-    m_askButton->setEnabled(!m_busy && !m_running && !m_prompt.trimmed().isEmpty());
-    m_primaryButton->setEnabled(!m_running);
-    m_dryRunButton->setEnabled(!m_running);
-    m_cancelButton->setEnabled(!m_running);
+    const bool busy = m_session.busy();
+    const bool running = m_session.running();
+    m_askButton->setText(busy ? QStringLiteral("…") : QStringLiteral("Ask"));
+    m_askButton->setEnabled(!busy && !running && !m_session.prompt().trimmed().isEmpty());
+    m_primaryButton->setEnabled(!running);
+    m_dryRunButton->setEnabled(!running);
+    m_cancelButton->setEnabled(!running);
 }
 
 void AskSectionView::updateCard() {
-    m_card->setVisible(hasPendingCard());
-    if (!hasPendingCard())
+    m_card->setVisible(m_session.hasPendingCard());
+    if (!m_session.hasPendingCard())
         return;
-    const NibbetCommandEnvelope& command = *m_pendingCommand;
+    const NibbetCommandEnvelope& command = *m_session.pendingCommand();
     m_cardAction->setText(command.action);
     m_cardRisk->setText(NibbetRiskLevels::rawValue(command.risk));
-    m_cardSummary->setText(actionSummary(command));
-    const auto outcome = m_pendingDecision->outcome;
+    m_cardSummary->setText(AskSession::actionSummary(command));
+    const auto outcome = m_session.pendingDecision()->outcome;
     m_primaryButton->setText(outcome == NibbetActionDecision::Outcome::needsApproval
                                  ? QStringLiteral("Approve && Run")
                                  : QStringLiteral("Run"));

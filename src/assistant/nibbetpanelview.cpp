@@ -2,6 +2,7 @@
 #include "assistant/nibbetpanelview.h"
 
 #include "assistant/asksectionview.h"
+#include "assistant/asksession.h"
 #include "memory/memorysectionview.h"
 #include "memory/rituals.h"
 #include "platform/trace.h"
@@ -61,8 +62,10 @@ NibbetPanelView::NibbetPanelView(std::optional<QString> initialPrompt, const Ser
     header->addWidget(m_done);
     column->addLayout(header);
 
-    m_ask = new AskSectionView(std::move(initialPrompt), services.makePlanner(), services.runner,
-                               services.memory, services.identity, services.scheduler);
+    // A child made after the scroll area, so the section showing it goes first.
+    m_session = new AskSession(services.makePlanner(), services.runner, services.memory,
+                               services.identity, services.scheduler, this);
+    m_ask = new AskSectionView(std::move(initialPrompt), *m_session);
     column->addWidget(m_ask);
 
     // The check-ins switch.

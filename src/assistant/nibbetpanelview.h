@@ -8,6 +8,7 @@
 #include <optional>
 
 class AskSectionView;
+class AskSession;
 class AssistantPlanning;
 class LocalActionRunner;
 class LocalIdentity;
@@ -56,6 +57,7 @@ protected:
 
 private:
     std::function<void()> m_onClose;
+    AskSession* m_session = nullptr;
     AskSectionView* m_ask = nullptr;
     MemorySectionView* m_memory = nullptr;
     SwitchButton* m_checkIns = nullptr;

@@ -2,7 +2,7 @@
 #include "movement/cursorreactor.h"
 
 #include "movement/screengeometry.h"
-#include "pet/petstate.h"
+#include "pet/petbody.h"
 #include "platform/petwindow.h"
 #include "platform/pointer.h"
 #include "platform/screens.h"
@@ -24,7 +24,7 @@ double reportInterval(CursorMode mode) {
 
 } // namespace
 
-CursorReactor::CursorReactor(PetWindow& panel, PetState& state, std::function<bool()> isEnabled,
+CursorReactor::CursorReactor(PetWindow& panel, PetBody& state, std::function<bool()> isEnabled,
                              Scheduler& scheduler, Pointer& pointer, Screens& screens,
                              QObject* parent)
     : QObject(parent)
@@ -36,8 +36,7 @@ CursorReactor::CursorReactor(PetWindow& panel, PetState& state, std::function<bo
     , m_isEnabled(std::move(isEnabled))
     , m_lastTime(scheduler.now())
     , m_cursor(pointer.freshLocation()) {
-    connect(&m_state, &PetState::cursorModeChanged, this,
-            [this] { setMode(m_state.cursorMode()); });
+    connect(&m_state, &PetBody::cursorModeChanged, this, [this] { setMode(m_state.cursorMode()); });
     setMode(m_state.cursorMode());
 }
 

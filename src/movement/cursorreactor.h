@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class PetState;
+class PetBody;
 class PetWindow;
 class Pointer;
 class Screens;
@@ -27,7 +27,7 @@ public:
     using Config = CursorMotion::Config;
 
     // `isEnabled` says whether the reactor may look and move right now.
-    CursorReactor(PetWindow& panel, PetState& state, std::function<bool()> isEnabled,
+    CursorReactor(PetWindow& panel, PetBody& state, std::function<bool()> isEnabled,
                   Scheduler& scheduler, Pointer& pointer, Screens& screens,
                   QObject* parent = nullptr);
     ~CursorReactor() override;
@@ -54,7 +54,7 @@ private:
     QRectF bounds() const;
 
     PetWindow& m_panel;
-    PetState& m_state;
+    PetBody& m_state;
     Scheduler& m_scheduler;
     Pointer& m_pointer;
     Screens& m_screens;

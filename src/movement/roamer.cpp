@@ -2,7 +2,7 @@
 #include "movement/roamer.h"
 
 #include "movement/screengeometry.h"
-#include "pet/petstate.h"
+#include "pet/petbody.h"
 #include "platform/idleclock.h"
 #include "platform/petwindow.h"
 #include "platform/pointer.h"
@@ -42,7 +42,7 @@ QPointF nearestTo(const QList<QPointF>& points, QPointF from) {
 
 } // namespace
 
-Roamer::Roamer(PetWindow& panel, PetState& state, Scheduler& scheduler, RandomSource& random,
+Roamer::Roamer(PetWindow& panel, PetBody& state, Scheduler& scheduler, RandomSource& random,
                IdleClock& idle, Screens& screens, Pointer& pointer, SettingsStore& settings,
                bool fast, QObject* parent)
     : QObject(parent)

@@ -13,7 +13,7 @@
 #include <optional>
 
 class IdleClock;
-class PetState;
+class PetBody;
 class PetWindow;
 class Pointer;
 class RandomSource;
@@ -29,7 +29,7 @@ class Roamer : public QObject {
 
 public:
     // `fast` makes a trip every few seconds instead of every minute or two, for trying it out.
-    Roamer(PetWindow& panel, PetState& state, Scheduler& scheduler, RandomSource& random,
+    Roamer(PetWindow& panel, PetBody& state, Scheduler& scheduler, RandomSource& random,
            IdleClock& idle, Screens& screens, Pointer& pointer, SettingsStore& settings,
            bool fast = false, QObject* parent = nullptr);
     ~Roamer() override;
@@ -71,7 +71,7 @@ private:
     void returnFromPeek(bool right, double width, const QRectF& home);
 
     PetWindow& m_panel;
-    PetState& m_state;
+    PetBody& m_state;
     Scheduler& m_scheduler;
     RandomSource& m_random;
     IdleClock& m_idle;

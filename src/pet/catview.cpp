@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "pet/catview.h"
 
-#include "pet/bubblerenderer.h"
 #include "pet/petstate.h"
 #include "platform/randomsource.h"
 #include "platform/trace.h"
@@ -15,21 +14,9 @@
 
 namespace {
 
-// Layout: the 22-point bubble area over the pet square, 1 point apart, centred.
-constexpr double bubbleAreaHeight = 22;
-constexpr double stackSpacing = 1;
-constexpr double stackHeight = bubbleAreaHeight + stackSpacing + CatView::petSize;
-constexpr double stackTop = (CatView::viewHeight - stackHeight) / 2;
-constexpr double bubbleCentreY = stackTop + bubbleAreaHeight / 2;
-const QRectF petSquare((CatView::viewWidth - CatView::petSize) / 2,
-                       stackTop + bubbleAreaHeight + stackSpacing, CatView::petSize,
-                       CatView::petSize);
-
 constexpr double breathLow = 0.99;
 constexpr double breathHigh = 1.015;
 constexpr double breathHalfCycle = 2.6;
-constexpr double bounceX = 1.06;
-constexpr double bounceY = 0.94;
 
 const Spring bounceSpring(0.26, 0.5);
 const Spring gazeSpring(0.45, 0.7);
@@ -37,27 +24,8 @@ const Spring gazeSpring(0.45, 0.7);
 // stream of them paints the gaze.
 constexpr double gazeAimPause = 0.15;
 const Spring bubbleSpring(0.3, 0.7);
-const Spring settleSpring(0.3, 0.6);
 
 constexpr double heartsKept = 1.05;
-// Drawn emoji overflow their 60-point line box a little.
-constexpr double emojiCanvas = 84;
-
-QRectF fitted(QSizeF image, const QRectF& box) {
-    const QSizeF size = image.scaled(box.size(), Qt::KeepAspectRatio);
-    return QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2,
-                  size.width(), size.height());
-}
-
-// Draws `image` centred on the origin at its own logical size.
-void drawCentred(QPainter& p, const QImage& image, double opacity) {
-    if (image.isNull() || opacity <= 0)
-        return;
-    const QSizeF size = image.deviceIndependentSize();
-    p.setOpacity(opacity);
-    p.drawImage(QPointF(-size.width() / 2, -size.height() / 2), image);
-    p.setOpacity(1);
-}
 
 } // namespace
 
@@ -67,13 +35,12 @@ CatView::CatView(PetState& state, Scheduler& scheduler, RandomSource& random, QW
     , m_scheduler(scheduler)
     , m_random(random)
     , m_clock(scheduler, [this] { return frame(); })
+    , m_painter(state)
+    , m_reaction(scheduler, [this] { kick(); })
+    , m_press(scheduler)
     , m_breath(breathLow, 0)
     , m_bounce(0, 0.001)
     , m_gaze(0, 0.002)
-    , m_reactRot(0, 0.05)
-    , m_reactX(0, 0.02)
-    , m_reactY(0, 0.02)
-    , m_reactScale(1, 0.0005)
     , m_bubbleShown(0, 0.002)
     , m_bubbleMix(1, 0.002) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -84,9 +51,7 @@ CatView::CatView(PetState& state, Scheduler& scheduler, RandomSource& random, QW
     connect(&state, &PetState::gazeLeanChanged, this, &CatView::gazeChanged);
     connect(&state, &PetState::bubbleChanged, this, &CatView::bubbleChanged);
     connect(&state, &PetState::moodChanged, this, [this] {
-        // The outline takes the new mood's accent.
-        if (!m_bubble.text.isNull())
-            m_bubble.image = renderBubble(m_bubble.text);
+        m_painter.moodChanged(devicePixelRatioF());
         kick();
     });
     connect(&state.animator(), &Animator::frameChanged, this, &CatView::kick);
@@ -98,16 +63,16 @@ CatView::CatView(PetState& state, Scheduler& scheduler, RandomSource& random, QW
 CatView::~CatView() = default;
 
 double CatView::reactRot() const {
-    return m_reactRot.value(m_scheduler.now());
+    return m_reaction.rot(m_scheduler.now());
 }
 double CatView::reactX() const {
-    return m_reactX.value(m_scheduler.now());
+    return m_reaction.x(m_scheduler.now());
 }
 double CatView::reactY() const {
-    return m_reactY.value(m_scheduler.now());
+    return m_reaction.y(m_scheduler.now());
 }
 double CatView::reactScale() const {
-    return m_reactScale.value(m_scheduler.now());
+    return m_reaction.scale(m_scheduler.now());
 }
 double CatView::bounceAmount() const {
     return m_bounce.value(m_scheduler.now());
@@ -177,19 +142,16 @@ void CatView::scheduleGazeStep(double notBefore) {
 
 void CatView::bubbleChanged() {
     const double now = m_scheduler.now();
-    m_bubbleDpr = devicePixelRatioF();
     const QString text = m_state.bubble();
+    // A new text over a shown bubble blends from the old one.
+    const bool blend = !text.isNull() && m_painter.showsBubble() && m_bubbleShown.target() == 1;
+    m_painter.bubbleChanged(text, blend, devicePixelRatioF());
     if (text.isNull()) {
         m_bubbleShown.springTo(0, bubbleSpring, now);
-    } else if (!m_bubble.text.isNull() && m_bubbleShown.target() == 1) {
-        // A new text over a shown bubble blends from the old one.
-        m_oldBubble = m_bubble;
-        m_bubble = BubbleLayer{text, renderBubble(text)};
+    } else if (blend) {
         m_bubbleMix.set(0);
         m_bubbleMix.springTo(1, bubbleSpring, now);
     } else {
-        m_bubble = BubbleLayer{text, renderBubble(text)};
-        m_oldBubble = BubbleLayer{};
         m_bubbleMix.set(1);
         m_bubbleShown.springTo(1, bubbleSpring, now);
     }
@@ -203,75 +165,19 @@ void CatView::after(double seconds, std::function<void()> action) {
     });
 }
 
-AnimatedValue& CatView::reaction(ReactionStep::Prop prop) {
-    switch (prop) {
-    case ReactionStep::Prop::rot:
-        return m_reactRot;
-    case ReactionStep::Prop::x:
-        return m_reactX;
-    case ReactionStep::Prop::y:
-        return m_reactY;
-    case ReactionStep::Prop::scale:
-        return m_reactScale;
-    }
-    return m_reactRot;
-}
-
 void CatView::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
     m_hovering = true;
     TAMSEL_TRACE() << "CatView.hovering = true";
     m_state.peek();
-    playReaction();
+    m_reaction.play(m_state.mood());
 }
 
 void CatView::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
     m_hovering = false;
     TAMSEL_TRACE() << "CatView.hovering = false";
-    stopReaction();
-}
-
-void CatView::stopReaction() {
-    const double now = m_scheduler.now();
-    m_reactRot.springTo(0, settleSpring, now);
-    m_reactY.springTo(0, settleSpring, now);
-    m_reactX.springTo(0, settleSpring, now);
-    m_reactScale.springTo(1, settleSpring, now);
-    kick();
-}
-
-void CatView::applyStep(const ReactionStep& step) {
-    const double now = m_scheduler.now();
-    AnimatedValue& v = reaction(step.prop);
-    switch (step.kind) {
-    case ReactionStep::Kind::spring:
-        v.springTo(step.target, Spring(step.response, step.damping), now);
-        break;
-    case ReactionStep::Kind::ease:
-        v.easeTo(step.target, step.response, Easing::easeInOut(), now);
-        break;
-    case ReactionStep::Kind::bob:
-        v.easeTo(step.target, step.response, Easing::easeInOut(), now, true);
-        break;
-    case ReactionStep::Kind::jump:
-        v.set(step.target);
-        break;
-    case ReactionStep::Kind::settle:
-        stopReaction();
-        break;
-    }
-}
-
-void CatView::playReaction() {
-    // Later steps run even when the pointer has left meanwhile.
-    for (const ReactionStep& step : ReactionDances::steps(m_state.mood())) {
-        if (step.at == 0)
-            applyStep(step);
-        else
-            after(step.at, [this, step] { applyStep(step); });
-    }
-    kick();
+    m_reaction.settle();
 }
 
 void CatView::mousePressEvent(QMouseEvent* event) {
@@ -279,53 +185,28 @@ void CatView::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    // Movement is measured on the screen: the window follows the pointer while dragged.
-    m_pressOrigin = event->globalPosition();
-    dragChanged(QPointF(0, 0));
+    reportDrag(m_press.press(event->globalPosition()));
 }
 
 void CatView::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_pressOrigin)
-        return;
-    dragChanged(event->globalPosition() - *m_pressOrigin);
+    reportDrag(m_press.move(event->globalPosition()));
 }
 
 void CatView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !m_pressOrigin) {
+    if (event->button() != Qt::LeftButton || !m_press.isPressed()) {
         event->ignore();
         return;
     }
-    const QPointF translation = event->globalPosition() - *m_pressOrigin;
-    m_pressOrigin.reset();
-    dragEnded(translation);
-}
-
-void CatView::dragChanged(QPointF t) {
-    if (!m_pressStart)
-        m_pressStart = m_scheduler.now();
-    if (!m_didDrag && std::abs(t.x()) + std::abs(t.y()) > 10)
-        m_didDrag = true;
-    if (m_didDrag && onDragChanged)
-        onDragChanged(QSizeF(t.x(), t.y()));
-}
-
-void CatView::dragEnded(QPointF t) {
-    const bool quick = m_pressStart && m_scheduler.now() - *m_pressStart < 0.2;
-    const bool shortMove = std::abs(t.x()) + std::abs(t.y()) < 24;
-    const bool didDrag = m_didDrag;
-    m_didDrag = false;
-    m_pressStart.reset();
-    if (didDrag && !(quick && shortMove)) {
-        if (onDragEnded)
-            onDragEnded();
-        return;
-    }
-    // A flick that already moved the pet still ends that drag, so the host does not keep
-    // the drag (and its grab offset) open until some later drag ends.
-    if (didDrag && onDragEnded)
+    const PressGesture::Ending ending = m_press.release(event->globalPosition());
+    if (ending.endsDrag && onDragEnded)
         onDragEnded();
-    if (onPat)
+    if (ending.pats && onPat)
         onPat();
+}
+
+void CatView::reportDrag(std::optional<QSizeF> translation) {
+    if (translation && onDragChanged)
+        onDragChanged(*translation);
 }
 
 bool CatView::moving(double now) const {
@@ -338,8 +219,7 @@ int CatView::leanStep(double now) const {
 }
 
 bool CatView::movingBesidesGaze(double now) const {
-    if (m_bounce.isMoving(now) || m_reactRot.isMoving(now) || m_reactX.isMoving(now) ||
-        m_reactY.isMoving(now) || m_reactScale.isMoving(now) || m_bubbleShown.isMoving(now) ||
+    if (m_bounce.isMoving(now) || m_reaction.isMoving(now) || m_bubbleShown.isMoving(now) ||
         m_bubbleMix.isMoving(now))
         return true;
     return m_hearts.floating(now);
@@ -360,9 +240,9 @@ void CatView::kick() {
 bool CatView::frame() {
     const double now = m_scheduler.now();
     if (m_bubbleShown.target() == 0 && !m_bubbleShown.isMoving(now))
-        m_bubble = BubbleLayer{};
+        m_painter.dropBubble();
     if (!m_bubbleMix.isMoving(now))
-        m_oldBubble = BubbleLayer{};
+        m_painter.dropOldBubble();
     if (!movingBesidesGaze(now)) {
         // The picture at rest, if the last frames skipped it; then only the gaze is left,
         // and it wakes the view by itself.
@@ -381,11 +261,25 @@ bool CatView::frame() {
         std::equal(key.begin() + aroundThePet, key.end(), m_paintedKey.begin() + aroundThePet);
     if (onlyThePet && !m_shapeMask) {
         m_stale = false;
-        repaint(m_paintedPetBounds | petBounds(petTransform(now)));
+        repaint(m_paintedPetBounds | petBounds(now));
     } else {
         paintNow();
     }
     return true;
+}
+
+PetPainter::Pose CatView::pose(double now) const {
+    PetPainter::Pose pose;
+    pose.breath = m_breathe ? m_breath.value(now) : breathLow;
+    pose.bounce = m_bounce.value(now);
+    pose.leanStep = leanStep(now);
+    pose.rot = m_reaction.rot(now);
+    pose.x = m_reaction.x(now);
+    pose.y = m_reaction.y(now);
+    pose.scale = m_reaction.scale(now);
+    pose.bubbleShown = m_bubbleShown.value(now);
+    pose.bubbleMix = m_bubbleMix.value(now);
+    return pose;
 }
 
 CatView::PictureKey CatView::pictureKey(double now) const {
@@ -394,14 +288,13 @@ CatView::PictureKey CatView::pictureKey(double now) const {
     // Around the pet, fades go in steps well under what the eye tells apart.
     const auto q = [](double v, double steps) { return static_cast<int>(std::lround(v * steps)); };
     const double pixels = squareHeightInPixels();
-    return {q(m_reactX.value(now), devicePixelRatioF()),
-            q(m_reactY.value(now), devicePixelRatioF()),
-            q(m_reactRot.value(now), 2 * devicePixelRatioF()), q(m_reactScale.value(now), pixels),
-            q(m_bounce.value(now), (breathHigh - bounceY) * pixels), breathLevel(now),
-            leanStep(now), m_state.animator().flipX() ? 1 : 0,
+    const PetPainter::Pose at = pose(now);
+    return {q(at.x, devicePixelRatioF()), q(at.y, devicePixelRatioF()),
+            q(at.rot, 2 * devicePixelRatioF()), q(at.scale, pixels),
+            q(at.bounce, (breathHigh - PetPainter::bounceY) * pixels), breathLevel(now),
+            at.leanStep, m_state.animator().flipX() ? 1 : 0,
             // What lies around the pet, from aroundThePet on.
-            q(m_bubbleShown.value(now), 200), q(m_bubbleMix.value(now), 100),
-            q(m_hearts.risen(now), 120)};
+            q(at.bubbleShown, 200), q(at.bubbleMix, 100), q(m_hearts.risen(now), 120)};
 }
 
 void CatView::refresh() {
@@ -421,7 +314,7 @@ void CatView::paintNow() {
 }
 
 double CatView::squareHeightInPixels() const {
-    return petSize * devicePixelRatioF();
+    return PetPainter::petSize * devicePixelRatioF();
 }
 
 int CatView::breathLevel(double now) const {
@@ -458,159 +351,23 @@ void CatView::paintEvent(QPaintEvent*) {
     paintFrame(p);
 }
 
-QTransform CatView::petTransform(double now) const {
-    const QPointF bottom(petSquare.center().x(), petSquare.bottom());
-    const double b = m_bounce.value(now);
-    const double breathY = m_breathe ? m_breath.value(now) : breathLow;
-    const double h = squareHeightInPixels();
-    // The breathing scale moves in whole device pixels, so the picture changes only then.
-    const double sy = std::round((breathY + (bounceY - breathY) * b) * h) / h;
-    const double sx = 1 + (bounceX - 1) * b;
-    const double rs = m_reactScale.value(now);
-    QTransform t;
-    t.translate(bottom.x(), bottom.y());
-    t.scale(rs, rs);
-    t.translate(-bottom.x(), -bottom.y());
-    t.translate(m_reactX.value(now), m_reactY.value(now));
-    t.translate(bottom.x(), bottom.y());
-    t.rotate(m_reactRot.value(now));
-    t.scale(sx, sy);
-    t.translate(-bottom.x(), -bottom.y());
-    return t;
-}
-
-QRect CatView::petBounds(const QTransform& pet) const {
-    // The leaning sprite, or an emoji overflowing the square, reach a little beyond it.
-    const double reach = (emojiCanvas - petSize) / 2 + 2;
-    const QRectF drawn = pet.mapRect(petSquare.adjusted(-reach, -reach, reach, reach));
+QRect CatView::petBounds(double now) const {
+    const QRectF drawn =
+        PetPainter::petBounds(PetPainter::petTransform(pose(now), devicePixelRatioF()));
     return drawn.translated((width() - viewWidth) / 2.0, (height() - viewHeight) / 2.0)
         .toAlignedRect();
 }
 
 void CatView::paintFrame(QPainter& p) {
     const double now = m_scheduler.now();
+    const PetPainter::Pose at = pose(now);
     m_paintedKey = pictureKey(now);
+    m_paintedLeanStep = at.leanStep;
+    m_paintedPetBounds = petBounds(now);
     p.save();
     p.translate((width() - viewWidth) / 2.0, (height() - viewHeight) / 2.0);
-    p.setRenderHint(QPainter::Antialiasing);
-    paintBubble(p, now);
-
-    const QTransform pet = petTransform(now);
-    p.setTransform(pet, true);
-    m_paintedPetBounds = petBounds(pet);
-    paintSprite(p, petSquare, now);
-    m_hearts.paint(p, petSquare, now, devicePixelRatioF());
+    m_painter.paint(p, at, m_hearts, now, devicePixelRatioF());
     p.restore();
-}
-
-void CatView::paintBubble(QPainter& p, double now) {
-    if (m_bubble.image.isNull())
-        return;
-    const double dpr = devicePixelRatioF();
-    if (m_bubbleDpr != dpr) {
-        m_bubbleDpr = dpr;
-        m_bubble.image = renderBubble(m_bubble.text);
-        if (!m_oldBubble.text.isNull())
-            m_oldBubble.image = renderBubble(m_oldBubble.text);
-    }
-    const double shown = m_bubbleShown.value(now);
-    const double opacity = std::clamp(shown, 0.0, 1.0);
-    if (opacity <= 0)
-        return;
-    const double scale = std::max(0.0, 0.6 + 0.4 * shown);
-    const double mix = std::clamp(m_bubbleMix.value(now), 0.0, 1.0);
-    p.save();
-    // At rest the bubble lands on whole device pixels, keeping its text sharp.
-    const QSizeF size = m_bubble.image.deviceIndependentSize();
-    QPointF centre(viewWidth / 2.0, bubbleCentreY);
-    if (scale == 1) {
-        centre.setX(std::round((centre.x() - size.width() / 2) * dpr) / dpr + size.width() / 2);
-        centre.setY(std::round((centre.y() - size.height() / 2) * dpr) / dpr + size.height() / 2);
-    } else {
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-    }
-    p.translate(centre);
-    p.scale(scale, scale);
-    drawCentred(p, m_oldBubble.image, opacity * (1 - mix));
-    drawCentred(p, m_bubble.image, m_oldBubble.image.isNull() ? opacity : opacity * mix);
-    p.restore();
-}
-
-QImage CatView::spriteImage(bool& smooth) {
-    const QString character = m_state.character();
-    const Mood mood = m_state.mood();
-    if (m_stillCharacter != character || m_stillMood != mood) {
-        m_stillCharacter = character;
-        m_stillMood = mood;
-        m_still = stillImage ? stillImage(character, mood) : QImage();
-        m_stillSmooth = smoothScaling && smoothScaling(character);
-    }
-    smooth = m_stillSmooth;
-    QImage frame = m_state.animator().frame();
-    return frame.isNull() ? m_still : frame;
-}
-
-void CatView::paintSprite(QPainter& p, const QRectF& square, double now) {
-    m_paintedLeanStep = leanStep(now);
-    m_paintedBreathLevel = breathLevel(now);
-    const double lean = m_paintedLeanStep / 7.0;
-    const QPointF bottom(square.center().x(), square.bottom());
-    p.save();
-    p.translate(lean * 4, 0);
-    p.translate(bottom);
-    p.rotate(lean * 7);
-    p.translate(-bottom);
-    if (m_state.animator().flipX()) {
-        p.translate(square.center().x(), 0);
-        p.scale(-1, 1);
-        p.translate(-square.center().x(), 0);
-    }
-    bool smooth = false;
-    const QImage image = spriteImage(smooth);
-    if (image.isNull()) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.translate(square.center());
-        drawCentred(p, emojiImage(m_state.mood()), 1);
-    } else if (!smooth) {
-        // Hard pixel edges, also along a tilted outline: fewer spans for the rasteriser too.
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.drawImage(fitted(image.size(), square), image);
-    } else {
-        // Large package frames are scaled down once per frame image, not on every paint.
-        const QRectF target = fitted(image.size(), square);
-        const double dpr = devicePixelRatioF();
-        const QSize pixels(std::max(1, static_cast<int>(std::lround(target.width() * dpr))),
-                           std::max(1, static_cast<int>(std::lround(target.height() * dpr))));
-        if (m_scaledKey != image.cacheKey() || m_scaled.size() != pixels) {
-            m_scaledKey = image.cacheKey();
-            m_scaled = image.size() == pixels
-                           ? image
-                           : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(target, m_scaled);
-    }
-    p.restore();
-}
-
-const QImage& CatView::emojiImage(Mood mood) {
-    const double dpr = devicePixelRatioF();
-    if (m_emojiMood == mood && m_emoji.devicePixelRatio() == dpr)
-        return m_emoji;
-    m_emojiMood = mood;
-    const int side = static_cast<int>(std::ceil(emojiCanvas * dpr));
-    m_emoji = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-    m_emoji.setDevicePixelRatio(dpr);
-    m_emoji.fill(Qt::transparent);
-    QPainter p(&m_emoji);
-    p.setFont(BubbleRenderer::emojiFont(static_cast<int>(petSize)));
-    p.drawText(QRectF(0, 0, emojiCanvas, emojiCanvas), Qt::AlignCenter, Moods::emoji(mood));
-    return m_emoji;
-}
-
-QImage CatView::renderBubble(const QString& text) const {
-    return BubbleRenderer::render(text, Moods::accent(m_state.mood()), devicePixelRatioF());
 }
 
 void CatView::updateShapeMask() {

@@ -2,14 +2,11 @@
 #include "pet/petstate.h"
 
 #include "characters/characters.h"
-#include "pet/browsermood.h"
 #include "pet/petanimationresolver.h"
 #include "pet/sprites.h"
-#include "platform/idleclock.h"
 #include "platform/randomsource.h"
 #include "platform/trace.h"
 
-#include <QPointer>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -22,104 +19,44 @@ const char* const patTexts[] = {"\u2661", "hehe", "hi!!", "prrr \u2661", ":3"};
 } // namespace
 
 PetState::PetState(const QString& character, bool selfDriven, Scheduler& scheduler,
-                   RandomSource& random, Workspace& workspace, IdleClock& idle,
-                   BrowserTabs& browserTabs, Characters& characters, Sprites& sprites,
-                   double idleThreshold, QObject* parent)
-    : QObject(parent)
+                   RandomSource& random, Characters& characters, Sprites& sprites, QObject* parent)
+    : PetBody(parent)
     , m_scheduler(scheduler)
     , m_random(random)
-    , m_workspace(workspace)
-    , m_idle(idle)
     , m_characters(characters)
     , m_sprites(sprites)
     , m_character(character)
     , m_selfDriven(selfDriven)
-    , m_animator(scheduler)
-    , m_idleThreshold(idleThreshold)
-    , m_localContext(scheduler, idle, browserTabs) {}
+    , m_animator(scheduler) {}
 
 PetState::~PetState() = default;
 
 void PetState::start() {
-    if (!m_selfDriven) {
-        restartMoodClip();
-        scheduleBlink();
-        return;
-    }
-    startSampling();
-}
-
-QCoro::Task<> PetState::startSampling() {
-    const auto front = m_workspace.activeApplication();
-    const QPointer<PetState> self(this);
-    const LocalContextSnapshot snapshot = co_await m_localContext.context(front, true);
-    if (!self)
-        co_return;
-    m_frontAppId = snapshot.appId;
-    m_frontMood = snapshot.mood;
-    setMood(snapshot.mood);
     restartMoodClip();
     scheduleBlink();
-    connect(&m_workspace, &Workspace::activeApplicationChanged, this, &PetState::appActivated);
-    m_tickTimer = m_scheduler.every(
-        tickInterval,
-        [this] {
-            if (!m_sampling)
-                evaluate(false);
-        },
-        1.0);
-    showBubble(QStringLiteral("hi! i'm Quib \U0001F431"), 4.5);
 }
 
-QCoro::Task<bool> PetState::evaluate(bool announce) {
-    const quint64 sample = ++m_sample;
-    const double idle = m_idle.secondsSinceLastInput();
-    Mood candidate = m_frontMood;
-    if (m_frontAppId && BrowserMood::isSupported(*m_frontAppId)) {
-        const QPointer<PetState> self(this);
-        m_sampling = true;
-        const auto host = co_await m_localContext.browserHost(m_frontAppId, announce);
-        if (!self || sample != m_sample)
-            co_return false;
-        m_sampling = false;
-        if (host)
-            candidate = BrowserMood::mood(*host);
-    }
-    if (idle >= m_idleThreshold)
-        candidate = Mood::idle;
-    if (candidate == m_mood)
-        co_return true;
+void PetState::changeMood(Mood mood, bool announce) {
+    if (mood == m_mood)
+        return;
     const Mood old = m_mood;
-    setMood(candidate);
+    setMood(mood);
     if (m_behavior == Behavior::sit) {
         const auto blink = m_sprites.raw(m_character, QStringLiteral("blink"));
         const auto image = moodImage();
         // Napping drops straight into the idle clip; other changes close the eyes first.
-        if (candidate != Mood::idle && blink && image)
+        if (mood != Mood::idle && blink && image)
             m_animator.play(QStringLiteral("swap"), {*blink, *image}, 9, false, false,
                             [this] { restartMoodClip(); });
         else
             restartMoodClip();
     }
-    if (!m_isHidden && (announce || old == Mood::idle || candidate == Mood::idle))
-        showBubble(Moods::randomCaption(candidate, m_random), 2.6);
-    co_return true;
+    if (!m_isHidden && (announce || old == Mood::idle || mood == Mood::idle))
+        showBubble(Moods::randomCaption(mood, m_random), 2.6);
 }
 
-QCoro::Task<> PetState::appActivated(RunningApplication app) {
-    const quint64 sample = ++m_sample;
-    const QPointer<PetState> self(this);
-    m_sampling = true;
-    const LocalContextSnapshot snapshot = co_await m_localContext.context(app, true);
-    if (!self || sample != m_sample)
-        co_return;
-    m_sampling = false;
-    m_frontAppId = snapshot.appId;
-    m_frontMood = snapshot.mood;
-    if (!co_await evaluate(true) || !self)
-        co_return;
-    if (!m_isHidden)
-        perk();
+void PetState::greet() {
+    showBubble(QStringLiteral("hi! i'm Quib \U0001F431"), 4.5);
 }
 
 void PetState::showBubble(const QString& text, double seconds) {

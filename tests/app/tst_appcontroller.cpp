@@ -83,23 +83,23 @@ private Q_SLOTS:
         d.start();
         // Pointer 10 right of and 20 above the origin.
         f.fake.pointer.where = QPointF(110, 120);
-        d.dragPet(QSizeF(0, 0));
-        QVERIFY(d.dragging());
+        d.placement()->drag(QSizeF(0, 0));
+        QVERIFY(d.placement()->dragging());
         QCOMPARE(f.window->geometry().topLeft(), QPointF(100, 100));
         f.fake.pointer.where = QPointF(400, 50);
-        d.dragPet(QSizeF(999, -999)); // the view's translation does not matter
+        d.placement()->drag(QSizeF(999, -999)); // the view's translation does not matter
         QCOMPARE(f.window->geometry().topLeft(), QPointF(390, 30));
         f.fake.pointer.where = QPointF(410.5, 60.25);
-        d.dragPet(QSizeF());
-        d.endDragPet();
-        QVERIFY(!d.dragging());
+        d.placement()->drag(QSizeF());
+        d.placement()->endDrag();
+        QVERIFY(!d.placement()->dragging());
         QCOMPARE(f.fake.settings.value(QStringLiteral("tamsel.petOrigin")).toString(),
                  QStringLiteral("{400.5, 40.25}"));
         // The next drag takes a new offset.
         f.fake.pointer.where = QPointF(400.5, 40.25);
-        d.dragPet(QSizeF());
+        d.placement()->drag(QSizeF());
         f.fake.pointer.where = QPointF(500, 500);
-        d.dragPet(QSizeF());
+        d.placement()->drag(QSizeF());
         QCOMPARE(f.window->geometry().topLeft(), QPointF(500, 500));
     }
 
@@ -193,12 +193,12 @@ private Q_SLOTS:
     void secondCopyStopsBeforeBuildingAnything() {
         Fixture f;
         QVERIFY(f.make().start());
+        Fixture other;
         AppController second(
-            f.fake.platform(), f.characters, f.sprites, f.memory, f.client, f.runner, f.options,
-            f.shellServices(),
-            [](AppController&) -> std::unique_ptr<PetWindow> {
+            other.fake.platform(), other.parts(), other.options, other.shellServices(),
+            [&other](AppController& controller) {
                 QTest::qFail("the second copy built a panel", __FILE__, __LINE__);
-                return std::make_unique<FakePetWindow>();
+                return other.makePetStage(controller);
             },
             {}, f.dir.filePath(QStringLiteral("lock")));
         QVERIFY(!second.start());
@@ -212,14 +212,9 @@ private Q_SLOTS:
         Fixture other;
         other.options.singleInstance = false;
         AppController second(
-            other.fake.platform(), other.characters, other.sprites, other.memory, other.client,
-            other.runner, other.options, other.shellServices(),
-            [&other](AppController&) -> std::unique_ptr<PetWindow> {
-                auto w = std::make_unique<FakePetWindow>();
-                other.window = w.get();
-                return w;
-            },
-            {}, f.dir.filePath(QStringLiteral("lock")));
+            other.fake.platform(), other.parts(), other.options, other.shellServices(),
+            [&other](AppController& controller) { return other.makePetStage(controller); }, {},
+            f.dir.filePath(QStringLiteral("lock")));
         QVERIFY(second.start());
         QVERIFY(other.window->isVisible());
     }
@@ -268,9 +263,9 @@ private Q_SLOTS:
     void fastNapShortensTheNap() {
         Fixture f;
         f.options.fastNap = true;
-        QCOMPARE(f.make().state().idleThreshold(), PetState::quickNapAfter);
+        QCOMPARE(f.make().moodSampler().idleThreshold(), MoodSampler::quickNapAfter);
         Fixture normal;
-        QCOMPARE(normal.make().state().idleThreshold(), PetState::napAfter);
+        QCOMPARE(normal.make().moodSampler().idleThreshold(), MoodSampler::napAfter);
     }
 
     // What perception and the check-ins have to say reaches the pet as a bubble that stays

@@ -2,7 +2,9 @@
 // The controller's menus, windows and commands over the fake platform.
 #include "app/menuitems.h"
 #include "assistant/asksectionview.h"
+#include "assistant/asksession.h"
 #include "fakeapp.h"
+#include "platform/appcommand.h"
 #include "testbackend.h"
 
 #include <QApplication>
@@ -35,7 +37,7 @@ private:
         }
         QWidget* nibbet() { return d().windows().window(Slot::nibbet); }
         // What the open panel was asked when it opened, if anything.
-        QStringList asked() { return d().nibbetWindow()->askSection()->transcript(); }
+        QStringList asked() { return d().nibbetWindow()->askSection()->session().transcript(); }
         QWidget* addChar() { return d().windows().window(Slot::addCharacter); }
         Policy policy() { return d().windows().activationPolicy(); }
     };
@@ -294,25 +296,25 @@ private Q_SLOTS:
 
     void commandsDoWhatTheMenusDo() {
         Launched f;
-        f.d().perform(AppCommand{AppCommand::Verb::hide});
+        f.commands->perform(AppCommand{AppCommand::Verb::hide});
         QVERIFY(f.d().state().isHidden());
-        f.d().perform(AppCommand{AppCommand::Verb::hide});
+        f.commands->perform(AppCommand{AppCommand::Verb::hide});
         QVERIFY(f.d().state().isHidden());
-        f.d().perform(AppCommand{AppCommand::Verb::show});
+        f.commands->perform(AppCommand{AppCommand::Verb::show});
         QVERIFY(!f.d().state().isHidden());
         QVERIFY(f.window->isVisible());
-        f.d().perform(AppCommand{AppCommand::Verb::hide});
-        f.d().perform(AppCommand{AppCommand::Verb::none});
+        f.commands->perform(AppCommand{AppCommand::Verb::hide});
+        f.commands->perform(AppCommand{AppCommand::Verb::none});
         QVERIFY(!f.d().state().isHidden());
 
         QSignalSpy checkIn(&f.d().rituals(), &Rituals::inFlightChanged);
-        f.d().perform(AppCommand{AppCommand::Verb::sayHi});
+        f.commands->perform(AppCommand{AppCommand::Verb::sayHi});
         QVERIFY(!checkIn.isEmpty());
-        f.d().perform(AppCommand{AppCommand::Verb::panel, QStringLiteral("hi")});
+        f.commands->perform(AppCommand{AppCommand::Verb::panel, QStringLiteral("hi")});
         QTRY_VERIFY(f.asked().contains(QStringLiteral("You: hi")));
-        f.d().perform(AppCommand{AppCommand::Verb::addCharacter});
+        f.commands->perform(AppCommand{AppCommand::Verb::addCharacter});
         QVERIFY(f.addChar());
-        f.d().perform(AppCommand{AppCommand::Verb::quit});
+        f.commands->perform(AppCommand{AppCommand::Verb::quit});
         QCOMPARE(f.lifecycle.terminated, 1);
     }
 
@@ -330,7 +332,7 @@ private Q_SLOTS:
         through->trigger();
         QVERIFY(f.window->clickThrough);
         QVERIFY(f.trayMenu().contains(QStringLiteral("[x] Let Clicks Through")));
-        f.d().perform(AppCommand{AppCommand::Verb::show});
+        f.commands->perform(AppCommand{AppCommand::Verb::show});
         QVERIFY(!f.window->clickThrough);
         QCOMPARE(f.fake.settings.value(f.d().clickThroughKey), QVariant(false));
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "assistant/asksectionview.h"
+#include "assistant/asksession.h"
 #include "fakeapp.h"
 #include "testbackend.h"
 
@@ -28,8 +29,9 @@ private Q_SLOTS:
         app.showNibbetPanel(QStringLiteral("open Firefox"));
         QVERIFY(app.nibbetWindow() != first.data());
         QVERIFY(first.isNull() || !first->isVisible());
-        QTRY_VERIFY(app.nibbetWindow()->askSection()->transcript().contains("You: open Firefox"));
-        QTRY_VERIFY(app.nibbetWindow()->askSection()->hasPendingCard());
+        QTRY_VERIFY(
+            app.nibbetWindow()->askSection()->session().transcript().contains("You: open Firefox"));
+        QTRY_VERIFY(app.nibbetWindow()->askSection()->session().hasPendingCard());
         QVERIFY(f.executor.opened.isEmpty());
 
         // Done closes it; the next opening builds a new one.
@@ -57,7 +59,7 @@ private Q_SLOTS:
         QVERIFY(done.wait(5000));
         QTRY_VERIFY(f.controller->nibbetWindow());
         QCOMPARE(f.controller->state().bubble(), QStringLiteral("Want the docs?"));
-        QTRY_VERIFY(f.controller->nibbetWindow()->askSection()->transcript().contains(
+        QTRY_VERIFY(f.controller->nibbetWindow()->askSection()->session().transcript().contains(
             "You: open https://doc.qt.io"));
     }
 };

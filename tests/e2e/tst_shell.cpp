@@ -168,7 +168,7 @@ private Q_SLOTS:
 
         clickIn(icon, 10, 10, 3);
         QCOMPARE(
-            app.waitForLine(line(QStringLiteral("^TrayMenu.items = (.*)$"))).captured(1),
+            app.waitForLine(line(QStringLiteral("^StatusMenu.items = (.*)$"))).captured(1),
             QStringLiteral(
                 "Open Nibbet… | Nibbet, say hi 👋 | — | Launch at Login | Let Clicks Through | — | "
                 "Check for Updates… | Reset Quib… (start over) | Quit Tamsel"));
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QFile::remove(entry);
         for (const bool expected : {true, false}) {
             clickIn(icon, 10, 10, 3);
-            QVERIFY(app.waitForLine(line(QStringLiteral("^TrayMenu.items = "))).hasMatch());
+            QVERIFY(app.waitForLine(line(QStringLiteral("^StatusMenu.items = "))).hasMatch());
             keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
                   QStringLiteral("Return")});
             QVERIFY(app.waitForLine(line(QStringLiteral("^LaunchAtLogin.enabled = %1$")

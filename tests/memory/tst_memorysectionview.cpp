@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "assistant/asksectionview.h"
+#include "assistant/asksession.h"
 #include "assistant/localactionrunner.h"
 #include "assistant/localidentity.h"
 #include "assistant/nibbetpanelview.h"
@@ -210,7 +211,7 @@ private Q_SLOTS:
         // Return in the ask field asks; Return elsewhere and Escape press Done.
         QTest::keyClicks(panel.askSection()->promptField(), QStringLiteral("open Firefox"));
         QTest::keyClick(panel.askSection()->promptField(), Qt::Key_Return);
-        QTRY_VERIFY(panel.askSection()->hasPendingCard());
+        QTRY_VERIFY(panel.askSection()->session().hasPendingCard());
         QCOMPARE(closed, 0);
         QTest::keyClick(panel.doneButton(), Qt::Key_Return);
         QCOMPARE(closed, 1);

@@ -75,13 +75,13 @@ private Q_SLOTS:
         app.fake.pointer.moveTo(app.window->geometry().center() + QPointF(-100, 0));
         QCOMPARE(app.controller->state().gazeLean(), lean);
 
-        app.controller->dragPet(QSizeF());
+        app.controller->placement()->drag(QSizeF());
         QVERIFY(!roamer->gliding());
         QVERIFY(roamer->dragging());
         const QPointF held = app.window->geometry().topLeft();
         app.fake.scheduler.advance(2);
         QCOMPARE(app.window->geometry().topLeft(), held);
-        app.controller->endDragPet();
+        app.controller->placement()->endDrag();
         QVERIFY(!roamer->dragging());
     }
 };

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "fakepet.h"
+#include "fakepetbody.h"
 #include "movement/cursormotion.h"
 #include "movement/cursorreactor.h"
 #include "platform/fake/fakeplatform.h"
@@ -42,9 +42,8 @@ struct Pet {
     QPointF centre() const { return window.rect.center(); }
     void pointAt(QPointF offsetFromCentre) { fake.pointer.moveTo(centre() + offsetFromCentre); }
 
-    FakePet pet{QStringLiteral("cat"), false};
-    FakePlatform& fake = pet.fake;
-    PetState& state = pet.state;
+    FakePlatform fake;
+    FakePetBody state;
     StallingScheduler scheduler;
     FakePetWindow window;
     bool enabled = true;
@@ -328,16 +327,17 @@ private Q_SLOTS:
     }
     void aPointerOutOfSightAtStartIsNotChased() {
         QFETCH(bool, fresh);
-        FakePet pet{QStringLiteral("cat"), false};
+        FakePlatform fake;
+        FakePetBody state;
         ManualScheduler scheduler;
         FakePetWindow window;
         window.rect.moveTopLeft(QPointF(600, 400));
-        pet.fake.pointer.where = window.rect.center() + QPointF(150, 0);
-        pet.fake.pointer.fresh = fresh;
+        fake.pointer.where = window.rect.center() + QPointF(150, 0);
+        fake.pointer.fresh = fresh;
         CursorReactor reactor(
-            window, pet.state, [] { return true; }, scheduler, pet.fake.pointer, pet.fake.screens);
+            window, state, [] { return true; }, scheduler, fake.pointer, fake.screens);
         reactor.start();
-        pet.state.setCursorMode(CursorMode::attract);
+        state.setCursorMode(CursorMode::attract);
         scheduler.advance(1);
         QCOMPARE(window.moves > 0, fresh);
     }

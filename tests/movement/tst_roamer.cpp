@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "characters/characters.h"
+#include "fakepetbody.h"
 #include "movement/roamer.h"
-#include "pet/petstate.h"
-#include "pet/sprites.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/pointstring.h"
 
@@ -40,16 +38,8 @@ struct Pet {
     QPointF origin() const { return window.rect.topLeft(); }
 
     FakePlatform fake;
-    // The pet's own animation runs on a clock of its own, so that the main one holds only
-    // what the roamer arms.
-    ManualScheduler animationClock;
-    ScriptedRandom animationRandom;
-    Characters characters{fake.settings};
-    Sprites sprites{characters, animationClock};
     FakePetWindow window;
-    PetState state{QStringLiteral("cat"), false,          animationClock,
-                   animationRandom,       fake.workspace, fake.idle,
-                   fake.browserTabs,      characters,     sprites};
+    FakePetBody state;
     Roamer roamer;
     double leanAtStart = 0;
 };

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "characters/characters.h"
 #include "pet/catview.h"
+#include "pet/moodsampler.h"
 #include "pet/petstate.h"
 #include "pet/sprites.h"
 #include "platform/fake/fakeplatform.h"
 #include "testsupport.h"
 
 #include <QEnterEvent>
-#include <QPainter>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -19,8 +19,9 @@ namespace {
 // state starts driving itself, which sets the mood that application gives.
 struct Fixture {
     explicit Fixture(const char* frontApp = nullptr)
-        : state(QStringLiteral("cat"), frontApp != nullptr, fake.scheduler, fake.random,
-                fake.workspace, fake.idle, fake.browserTabs, characters, sprites)
+        : state(QStringLiteral("cat"), frontApp != nullptr, fake.scheduler, fake.random, characters,
+                sprites)
+        , sampler(state, fake.scheduler, fake.workspace, fake.idle, fake.browserTabs)
         , view(state, fake.scheduler, fake.random) {
         view.onPat = [this] {
             ++pats;
@@ -31,7 +32,7 @@ struct Fixture {
         if (frontApp) {
             fake.workspace.front =
                 RunningApplication{QString::fromLatin1(frontApp), QString::fromLatin1(frontApp), 1};
-            state.start();
+            sampler.start();
         }
     }
     void show() {
@@ -58,20 +59,12 @@ struct Fixture {
     Characters characters{fake.settings};
     Sprites sprites{characters, fake.scheduler};
     PetState state;
+    MoodSampler sampler;
     CatView view;
     int pats = 0;
     int ends = 0;
     QList<QSizeF> drags;
 };
-
-// Left half red, right half blue: tells a mirrored frame from a plain one.
-QImage twoTone() {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QPainter p(&image);
-    p.fillRect(8, 0, 8, 16, Qt::blue);
-    return image;
-}
 
 int opaqueCount(const QImage& image, const QRect& area) {
     int n = 0;
@@ -82,7 +75,6 @@ int opaqueCount(const QImage& image, const QRect& area) {
 }
 
 const QRect bubbleArea(0, 4, 130, 22);
-const QRect squareArea(35, 28, 60, 60);
 
 } // namespace
 
@@ -291,73 +283,11 @@ private Q_SLOTS:
         QVERIFY(!f.view.isAnimating());
     }
 
-    void spriteIsMirroredWithTheAnimator() {
-        Fixture f;
-        f.show();
-        f.state.animator().play(QStringLiteral("x"), {twoTone()}, 1, true, false);
-        f.fake.scheduler.advance(3.0);
-        QImage plain = f.grab();
-        QCOMPARE(plain.pixelColor(45, 60), QColor(Qt::red));
-        QCOMPARE(plain.pixelColor(85, 60), QColor(Qt::blue));
-        f.state.animator().play(QStringLiteral("x"), {twoTone()}, 1, true, true);
-        QImage mirrored = f.grab();
-        QCOMPARE(mirrored.pixelColor(45, 60), QColor(Qt::blue));
-        QCOMPARE(mirrored.pixelColor(85, 60), QColor(Qt::red));
-    }
-
-    void spriteFallsBackToStillImageThenEmoji() {
-        Fixture f;
-        QList<Mood> asked;
-        f.view.stillImage = [&](const QString& id, Mood mood) {
-            asked << mood;
-            return id == QLatin1String("cat") ? solidImage(Qt::green) : QImage();
-        };
-        f.show();
-        QCOMPARE(f.grab().pixelColor(65, 60), QColor(Qt::green));
-        QCOMPARE(asked.value(0), Mood::neutral);
-
-        Fixture none;
-        none.view.stillImage = [](const QString&, Mood) { return QImage(); };
-        none.show();
-        const QImage emoji = none.grab();
-        // The cat face emoji: plenty of opaque, coloured pixels in the square.
-        int coloured = 0;
-        for (int y = squareArea.top(); y <= squareArea.bottom(); ++y)
-            for (int x = squareArea.left(); x <= squareArea.right(); ++x) {
-                const QColor c = emoji.pixelColor(x, y);
-                coloured += c.alpha() > 200 && c.saturation() > 80;
-            }
-        QVERIFY(coloured > 500);
-    }
-
-    void packageFramesAreSmoothedPixelArtIsNot_data() {
-        QTest::addColumn<bool>("smooth");
-        QTest::newRow("folder character") << false;
-        QTest::newRow("package") << true;
-    }
-    void packageFramesAreSmoothedPixelArtIsNot() {
-        QFETCH(bool, smooth);
-        Fixture f;
-        QImage checker(2, 2, QImage::Format_ARGB32);
-        checker.setPixel(0, 0, qRgb(0, 0, 0));
-        checker.setPixel(1, 1, qRgb(0, 0, 0));
-        checker.setPixel(1, 0, qRgb(255, 255, 255));
-        checker.setPixel(0, 1, qRgb(255, 255, 255));
-        f.view.stillImage = [&](const QString&, Mood) { return checker; };
-        f.view.smoothScaling = [&](const QString&) { return smooth; };
-        f.show();
-        const QImage image = f.grab();
-        int between = 0;
-        for (int x = 40; x < 90; ++x) {
-            const int grey = qGray(image.pixel(x, 45));
-            between += grey > 30 && grey < 225;
-        }
-        QCOMPARE(between > 5, smooth);
-    }
-
     void breathingRedrawsOnlyWhenThePictureChanges() {
         Fixture f;
-        f.view.stillImage = [](const QString&, Mood) { return solidImage(Qt::green, 12); };
+        f.view.painter().stillImage = [](const QString&, Mood) {
+            return solidImage(Qt::green, 12);
+        };
         f.show();
         QVERIFY(f.view.isBreathing());
         QVERIFY(!f.view.isAnimating());
@@ -383,7 +313,9 @@ private Q_SLOTS:
 
     void gazeLeansTheSprite() {
         Fixture f;
-        f.view.stillImage = [](const QString&, Mood) { return solidImage(Qt::green, 12); };
+        f.view.painter().stillImage = [](const QString&, Mood) {
+            return solidImage(Qt::green, 12);
+        };
         f.show();
         f.state.setGaze(1);
         // The lean wakes the view step by step; it needs no 60 Hz clock of its own.
@@ -404,7 +336,9 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
         Fixture f;
         f.view.compositorRunning = [] { return false; };
-        f.view.stillImage = [](const QString&, Mood) { return solidImage(Qt::green, 12); };
+        f.view.painter().stillImage = [](const QString&, Mood) {
+            return solidImage(Qt::green, 12);
+        };
         f.show();
         QVERIFY(f.view.isShapeMasked());
         const QRegion mask = f.view.mask();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "../characters/petfixtures.h"
 #include "characters/characters.h"
+#include "pet/moodsampler.h"
 #include "pet/petstate.h"
 #include "pet/sprites.h"
 #include "platform/fake/fakeplatform.h"
@@ -17,6 +18,15 @@ const RunningApplication codingApp{QStringLiteral("com.microsoft.vscode"), QStri
                                    2};
 const RunningApplication vibingApp{QStringLiteral("com.spotify.client"), QStringLiteral("Spotify"),
                                    3};
+
+// A pet that drives itself: the state and its mood sampler.
+struct Pet {
+    Pet(const QString& character, FakePlatform& fake, Characters& characters, Sprites& sprites)
+        : state(character, true, fake.scheduler, fake.random, characters, sprites)
+        , sampler(state, fake.scheduler, fake.workspace, fake.idle, fake.browserTabs) {}
+    PetState state;
+    MoodSampler sampler;
+};
 } // namespace
 
 class TestPetAnimation : public QObject {
@@ -28,10 +38,8 @@ private:
     Characters m_characters{m_fake.settings};
     Sprites m_sprites{m_characters, m_fake.scheduler};
 
-    std::unique_ptr<PetState> makeState(const QString& character) {
-        return std::make_unique<PetState>(character, true, m_fake.scheduler, m_fake.random,
-                                          m_fake.workspace, m_fake.idle, m_fake.browserTabs,
-                                          m_characters, m_sprites);
+    std::unique_ptr<Pet> makePet(const QString& character) {
+        return std::make_unique<Pet>(character, m_fake, m_characters, m_sprites);
     }
 
     static QString userDir(const QString& id) {
@@ -94,9 +102,9 @@ private Q_SLOTS:
         QFETCH(RunningApplication, app);
         QFETCH(QString, clip);
         m_fake.workspace.front = app;
-        const auto owned = makeState(character);
-        PetState& state = *owned;
-        state.start();
+        const auto owned = makePet(character);
+        PetState& state = owned->state;
+        owned->sampler.start();
         QCOMPARE(state.animator().current(), clip);
     }
 
@@ -120,9 +128,9 @@ private Q_SLOTS:
         m_fake.workspace.front = app;
         m_fake.idle.idleSeconds = idleSeconds;
         m_fake.random.fractions = {1.0, 0.0}; // blinks due at 6.5 s, then 3 s later
-        const auto owned = makeState(QStringLiteral("blinky"));
-        PetState& state = *owned;
-        state.start();
+        const auto owned = makePet(QStringLiteral("blinky"));
+        PetState& state = owned->state;
+        owned->sampler.start();
         m_fake.scheduler.advance(6.49);
         QCOMPARE(shown(state), open); // napping since the 5 s sample
         for (const double step : {0.01, 3.0 - 0.125}) {
@@ -154,12 +162,12 @@ private Q_SLOTS:
         QFETCH(bool, toIdle);
         QFETCH(bool, swaps);
         QFETCH(QString, clip);
-        const auto owned = makeState(character);
-        PetState& state = *owned;
-        state.start();
+        const auto owned = makePet(character);
+        PetState& state = owned->state;
+        owned->sampler.start();
         if (toIdle) {
             m_fake.idle.idleSeconds = 500;
-            m_fake.scheduler.advance(PetState::tickInterval);
+            m_fake.scheduler.advance(MoodSampler::tickInterval);
         } else {
             m_fake.workspace.activate(codingApp);
         }
@@ -175,9 +183,9 @@ private Q_SLOTS:
 
     void packageNeverBlinksPerksOrSettles() {
         m_fake.workspace.front = codingApp;
-        const auto owned = makeState(QStringLiteral("codex:pkg"));
-        PetState& state = *owned;
-        state.start();
+        const auto owned = makePet(QStringLiteral("codex:pkg"));
+        PetState& state = owned->state;
+        owned->sampler.start();
         m_fake.workspace.activate(vibingApp);
         m_fake.workspace.activate(codingApp); // perks
         state.settle();
@@ -192,9 +200,9 @@ private Q_SLOTS:
     }
     void perkAndSettleCloseTheEyes() {
         QFETCH(bool, perk);
-        const auto owned = makeState(QStringLiteral("blinky"));
-        PetState& state = *owned;
-        state.start();
+        const auto owned = makePet(QStringLiteral("blinky"));
+        PetState& state = owned->state;
+        owned->sampler.start();
         if (perk)
             m_fake.workspace.activate(plainApp); // same mood: only the perk
         else
@@ -207,9 +215,9 @@ private Q_SLOTS:
     }
 
     void patClipForThePurrThenTheMoodClip() {
-        const auto owned = makeState(QStringLiteral("patter"));
-        PetState& state = *owned;
-        state.start();
+        const auto owned = makePet(QStringLiteral("patter"));
+        PetState& state = owned->state;
+        owned->sampler.start();
         state.pat();
         QCOMPARE(state.animator().current(), QStringLiteral("patter:pat"));
         QCOMPARE(shown(state), QColor(Qt::magenta));
@@ -220,11 +228,11 @@ private Q_SLOTS:
     }
 
     void characterChangeReloadsThePet() {
-        const auto owned = makeState(QStringLiteral("plain"));
-        PetState& state = *owned;
+        const auto owned = makePet(QStringLiteral("plain"));
+        PetState& state = owned->state;
         connect(&m_characters, &Characters::quibCharacterChanged, &state,
                 &PetState::refreshCharacter);
-        state.start();
+        owned->sampler.start();
         state.pat();
         m_characters.setCurrent(QStringLiteral("blinky"));
         QCOMPARE(state.character(), QStringLiteral("blinky"));

@@ -5,8 +5,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <memory>
-
 class TestPetState : public QObject {
     Q_OBJECT
 
@@ -16,20 +14,6 @@ private:
     }
 
 private Q_SLOTS:
-    void startTakesTheFrontMoodAndGreets() {
-        FakePet pet(QStringLiteral("cat"), true);
-        FakePlatform& fake = pet.fake;
-        fake.workspace.front = app("code", "Code");
-        PetState& state = pet.state;
-        state.start();
-        QCOMPARE(state.mood(), Mood::coding);
-        QCOMPARE(state.bubble(), QStringLiteral("hi! i'm Quib \U0001F431"));
-        fake.scheduler.advance(4.49);
-        QVERIFY(!state.bubble().isNull());
-        fake.scheduler.advance(0.01);
-        QVERIFY(state.bubble().isNull());
-    }
-
     void notSelfDrivenSamplesNothing() {
         FakePet pet(QStringLiteral("cat"), false);
         FakePlatform& fake = pet.fake;
@@ -41,122 +25,6 @@ private Q_SLOTS:
         // Only the blink loop runs: no sample timer, no greeting bubble timer.
         QCOMPARE(fake.scheduler.pendingCount(), 1);
         QVERIFY(fake.scheduler.nextDueIn() >= 3.0 && fake.scheduler.nextDueIn() <= 6.5);
-    }
-
-    void activationAnnouncesAndPerks() {
-        FakePet pet(QStringLiteral("cat"), true);
-        FakePlatform& fake = pet.fake;
-        fake.random.integers = {0, 1};
-        PetState& state = pet.state;
-        state.start();
-        QSignalSpy perks(&state, &PetState::perkPulseChanged);
-        fake.workspace.activate(app("org.gnome.Terminal", "Terminal"));
-        QCOMPARE(state.mood(), Mood::coding);
-        QCOMPARE(state.bubble(), Moods::captions(Mood::coding).at(0));
-        QCOMPARE(perks.count(), 1);
-        // The same mood again: no bubble change, but still a perk.
-        QSignalSpy bubbles(&state, &PetState::bubbleChanged);
-        fake.workspace.activate(app("xterm", "XTerm"));
-        QCOMPARE(bubbles.count(), 0);
-        QCOMPARE(perks.count(), 2);
-        // Hidden: the mood changes silently and does not perk.
-        state.setHidden(true);
-        fake.workspace.activate(app("gimp", "GIMP"));
-        QCOMPARE(state.mood(), Mood::creating);
-        QCOMPARE(bubbles.count(), 0);
-        QCOMPARE(perks.count(), 2);
-    }
-
-    void browserActivationUsesTheForcedHost() {
-        FakePet pet(QStringLiteral("cat"), true);
-        FakePlatform& fake = pet.fake;
-        fake.browserTabs.addresses[QStringLiteral("firefox")] =
-            QStringLiteral("https://meet.google.com/x");
-        PetState& state = pet.state;
-        state.start();
-        fake.workspace.activate(app("firefox", "Firefox"));
-        QCOMPARE(state.mood(), Mood::meeting);
-        // Every five-second sample reuses the cached host; after 18 s it asks again.
-        fake.browserTabs.addresses[QStringLiteral("firefox")] =
-            QStringLiteral("https://github.com/");
-        for (int sample = 1; sample <= 3; ++sample) {
-            fake.scheduler.advance(5);
-            QCOMPARE(state.mood(), Mood::meeting);
-        }
-        fake.scheduler.advance(5);
-        QCOMPARE(state.mood(), Mood::coding);
-    }
-
-    void slowBrowserLookups() {
-        FakePlatform fake;
-        fake.browserTabs.holding = true;
-        fake.browserTabs.addresses[QStringLiteral("firefox")] =
-            QStringLiteral("https://meet.google.com/x");
-        fake.workspace.front = app("firefox", "Firefox");
-        Characters characters(fake.settings);
-        Sprites sprites(characters, fake.scheduler);
-        auto state = std::make_unique<PetState>(
-            QStringLiteral("cat"), true, fake.scheduler, fake.random, fake.workspace, fake.idle,
-            fake.browserTabs, characters, sprites, PetState::napAfter);
-        QSignalSpy perks(state.get(), &PetState::perkPulseChanged);
-
-        // The first sample waits for the browser; then the start goes on in its usual order.
-        state->start();
-        QCOMPARE(state->mood(), Mood::neutral);
-        QVERIFY(state->bubble().isNull());
-        QVERIFY(fake.browserTabs.release());
-        QCOMPARE(state->mood(), Mood::meeting);
-        QCOMPARE(state->bubble(), QStringLiteral("hi! i'm Quib \U0001F431"));
-
-        // Ticks wait while the browser is being read instead of asking again.
-        fake.scheduler.advance(20);
-        QCOMPARE(fake.browserTabs.lookups, 2);
-        fake.scheduler.advance(20);
-        QCOMPARE(fake.browserTabs.lookups, 2);
-        QVERIFY(fake.browserTabs.release());
-        fake.scheduler.advance(20);
-        QCOMPARE(fake.browserTabs.lookups, 3);
-        QVERIFY(fake.browserTabs.release());
-
-        // Another application comes to the front before the browser answered: the late answer
-        // changes nothing, and only the newer activation perks.
-        fake.browserTabs.addresses[QStringLiteral("firefox")] =
-            QStringLiteral("https://youtube.com/");
-        fake.workspace.activate(app("firefox", "Firefox"));
-        fake.workspace.activate(app("code", "Code"));
-        QCOMPARE(state->mood(), Mood::coding);
-        QCOMPARE(perks.count(), 1);
-        QVERIFY(fake.browserTabs.release());
-        QCOMPARE(state->mood(), Mood::coding);
-        QCOMPARE(perks.count(), 1);
-
-        // A state gone before its lookup answers is left alone.
-        fake.workspace.activate(app("firefox", "Firefox"));
-        state.reset();
-        QVERIFY(fake.browserTabs.release());
-        QVERIFY(!fake.browserTabs.release());
-    }
-
-    void quietSamplesSpeakOnlyOnNapAndWake() {
-        FakePet pet(QStringLiteral("cat"), true, PetState::quickNapAfter);
-        FakePlatform& fake = pet.fake;
-        fake.workspace.front = app("code", "Code");
-        PetState& state = pet.state;
-        QCOMPARE(state.idleThreshold(), 7.0);
-        state.start();
-        fake.scheduler.advance(5); // greeting gone
-        QVERIFY(state.bubble().isNull());
-
-        fake.idle.idleSeconds = 7;
-        fake.scheduler.advance(5);
-        QCOMPARE(state.mood(), Mood::idle);
-        QVERIFY(Moods::captions(Mood::idle).contains(state.bubble()));
-
-        fake.scheduler.advance(5);
-        fake.idle.idleSeconds = 0.5;
-        fake.scheduler.advance(5);
-        QCOMPARE(state.mood(), Mood::coding);
-        QVERIFY(Moods::captions(Mood::coding).contains(state.bubble()));
     }
 
     void twoPatsHalfASecondApart() {
@@ -215,12 +83,12 @@ private Q_SLOTS:
         QFETCH(double, x);
         QFETCH(bool, napping);
         QFETCH(double, expected);
-        FakePet pet(QStringLiteral("cat"), true, PetState::quickNapAfter);
+        FakePet pet(QStringLiteral("cat"), true, MoodSampler::quickNapAfter);
         FakePlatform& fake = pet.fake;
         fake.idle.idleSeconds = napping ? 100 : 0;
         PetState& state = pet.state;
         if (napping) {
-            state.start();
+            pet.sampler.start();
             fake.scheduler.advance(5);
             QCOMPARE(state.mood(), Mood::idle);
         }
@@ -255,11 +123,11 @@ private Q_SLOTS:
     }
 
     void perkDoesNothingWhileNapping() {
-        FakePet pet(QStringLiteral("cat"), true, PetState::quickNapAfter);
+        FakePet pet(QStringLiteral("cat"), true, MoodSampler::quickNapAfter);
         FakePlatform& fake = pet.fake;
         fake.idle.idleSeconds = 100;
         PetState& state = pet.state;
-        state.start();
+        pet.sampler.start();
         fake.scheduler.advance(5);
         QCOMPARE(state.mood(), Mood::idle);
         fake.workspace.activate(app("code", "Code"));
@@ -282,7 +150,7 @@ private Q_SLOTS:
         if (!front.isEmpty())
             fake.workspace.front = RunningApplication{front, front, 1};
         PetState& state = pet.state;
-        state.start();
+        pet.sampler.start();
         state.peek();
         QCOMPARE(state.bubble(), bubble);
         fake.scheduler.advance(2);

@@ -2,14 +2,23 @@
 #pragma once
 
 #include "app/alerts.h"
+#include "app/appcommandhandler.h"
 #include "app/appcontroller.h"
+#include "app/petplacement.h"
 #include "app/updatechecker.h"
 #include "assistant/localactionrunner.h"
+#include "assistant/localidentity.h"
 #include "backend/backendclient.h"
 #include "backend/backendsettingsholder.h"
 #include "characters/characters.h"
 #include "fakelocalactions.h"
 #include "memory/memorystore.h"
+#include "memory/rituals.h"
+#include "memory/screenperception.h"
+#include "movement/cursorreactor.h"
+#include "movement/roamer.h"
+#include "pet/moodsampler.h"
+#include "pet/petstate.h"
 #include "pet/sprites.h"
 #include "platform/fake/fakeimagefilechooser.h"
 #include "platform/fake/fakeplatform.h"
@@ -62,8 +71,12 @@ struct FakeLifecycle : Lifecycle {
 // The controller over the fake platform, with a fake panel window and a private lock file:
 // the tests' own composition of the app.
 struct FakeApp {
-    // Builds the controller (not yet launched).
+    // Builds the controller (not yet launched) and its command handler.
     AppController& make();
+    // Makes the run's objects on first use, from the options and the backend set by then.
+    AppController::Parts parts();
+    // The pet's fake window and what moves it, as the controller's start asks for them.
+    PetStage makePetStage(AppController& controller);
     ShellServices shellServices();
     // Lets the controller open real add-character windows, recording their callbacks.
     void allowAddCharacter();
@@ -80,7 +93,6 @@ struct FakeApp {
     FakePermissions permissions;
     FakeExecutor executor;
     LocalActionRunner runner{permissions, executor, fake.scheduler};
-    FakePetWindow* window = nullptr;
     AppController::AddCharacterFactory addCharacter; // none unless a test sets one
     FakeLaunchAtLogin launchAtLogin;
     ScriptedAlerts alerts;
@@ -91,5 +103,15 @@ struct FakeApp {
     FakeImageFileChooser chooser;
     QList<AddCharacterView::DoneCallback> addCharacterDones; // the callbacks of each window
     QList<AddCharacterView::CloseCallback> addCharacterCloses;
+    std::unique_ptr<LocalIdentity> identity;
+    std::unique_ptr<ScreenPerception> perception;
+    std::unique_ptr<Rituals> rituals;
+    std::unique_ptr<PetState> state;
+    std::unique_ptr<MoodSampler> sampler;
+    std::unique_ptr<FakePetWindow> window;
+    std::unique_ptr<Roamer> roamer;
+    std::unique_ptr<CursorReactor> reactor;
+    std::unique_ptr<PetPlacement> placement;
     std::unique_ptr<AppController> controller;
+    std::unique_ptr<AppCommandHandler> commands;
 };
