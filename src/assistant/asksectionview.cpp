@@ -7,6 +7,7 @@
 #include "memory/panelstyle.h"
 #include "platform/scheduler.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
