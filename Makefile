@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: MIT
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`. `make test-clean-debian12` and
+# `make test-clean-debian13` run `make test` on a freshly installed Debian (a throwaway chroot;
+# needs root or sudo).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build configure deps check-display format
+.PHONY: run test build configure deps check-display format test-clean-debian12 test-clean-debian13
 
 run: check-display build
 	scripts/run-tamsel $(BUILD)
@@ -25,3 +27,9 @@ build: configure
 
 format: configure
 	cmake --build $(BUILD) --target format
+
+test-clean-debian12:
+	scripts/test-clean-debian 12
+
+test-clean-debian13:
+	scripts/test-clean-debian 13

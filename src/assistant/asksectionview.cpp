@@ -4,6 +4,7 @@
 #include "assistant/asksession.h"
 #include "ui/panelstyle.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -139,6 +139,8 @@ std::optional<NibbetJSONValue> NibbetJSONValue::fromJson(const QJsonValue& json,
     return std::nullopt;
 }
 
+bool operator==(const NibbetJSONValue&, const NibbetJSONValue&) = default;
+
 size_t qHash(const NibbetJSONValue& value, size_t seed) {
     seed = qHash(static_cast<int>(value.kind()), seed);
     switch (value.kind()) {
@@ -165,8 +167,10 @@ size_t qHash(const NibbetJSONValue& value, size_t seed) {
     return seed;
 }
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 size_t qHash(const NibbetJSONValue::Object& members, size_t seed) {
     for (auto it = members.cbegin(); it != members.cend(); ++it)
         seed = qHash(it.value(), qHash(it.key(), seed));
     return seed;
 }
+#endif

@@ -41,11 +41,16 @@ public:
     static QJsonObject objectToJson(const Object& members);
 
     // Same kind and equal payloads; numbers compare as doubles, so NaN equals nothing.
-    friend bool operator==(const NibbetJSONValue&, const NibbetJSONValue&) = default;
+    // Defaulted in the source file: Qt 6.8's QMap asks whether its values compare, and an
+    // inline default would make that question depend on itself.
+    friend bool operator==(const NibbetJSONValue&, const NibbetJSONValue&);
 
 private:
     std::variant<QString, double, bool, Object, Array, std::monostate> m_value = std::monostate{};
 };
 
 size_t qHash(const NibbetJSONValue& value, size_t seed = 0);
+// Qt 6.8 hashes every QMap whose keys and values hash.
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 size_t qHash(const NibbetJSONValue::Object& members, size_t seed = 0);
+#endif

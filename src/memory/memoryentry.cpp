@@ -3,6 +3,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 
 namespace {
 
@@ -61,7 +62,12 @@ std::optional<QDateTime> parseInternetTime(const QString& text) {
     const QTime time(number(11, 2, ok), number(14, 2, ok), number(17, 2, ok));
     if (!ok || !date.isValid() || !time.isValid())
         return std::nullopt;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    return QDateTime(date, time, QTimeZone::UTC);
+#else
+    // Qt 6.4 has no QTimeZone::UTC; 6.5 replaced this form with it.
     return QDateTime(date, time, Qt::UTC);
+#endif
 }
 
 bool isCanonicalUuid(const QString& text) {

@@ -86,8 +86,8 @@ void MemorySectionView::buildLayout() {
         "#permissionWarning { background: rgba(255, 149, 0, 41); border-radius: 8px; }"));
     auto* warningRow = new QHBoxLayout(m_warning);
     warningRow->setContentsMargins(10, 10, 10, 10);
-    warningRow->addWidget(
-        PanelStyle::label(QStringLiteral("⚠️ Needs Screen Recording permission.")), 1);
+    const QString warning = QStringLiteral("⚠️ Needs Screen Recording permission.");
+    warningRow->addWidget(PanelStyle::label(warning), 1);
     auto* settings = new QPushButton(QStringLiteral("Open Settings"));
     settings->setAutoDefault(false);
     connect(settings, &QPushButton::clicked, this,
@@ -227,8 +227,8 @@ void MemorySectionView::updateExclusions() {
         auto* row = new QHBoxLayout;
         row->addWidget(PanelStyle::label(word), 1);
         auto* remove = new QPushButton;
-        remove->setIcon(
-            PanelStyle::themeIcon(QStringLiteral("edit-delete"), QStringLiteral("✖️")));
+        const QString emoji = QStringLiteral("✖️");
+        remove->setIcon(PanelStyle::themeIcon(QStringLiteral("edit-delete"), emoji));
         remove->setFlat(true);
         remove->setAutoDefault(false);
         remove->setAccessibleName(QStringLiteral("Remove ") + word);

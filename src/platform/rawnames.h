@@ -14,8 +14,10 @@ template <typename Enum, std::size_t N>
 class RawNames {
 public:
     template <typename... Names>
-    requires(sizeof...(Names) == N) constexpr explicit RawNames(const Names&... names)
-        : m_names{names...} {}
+    constexpr explicit RawNames(const Names&... names)
+        : m_names{names...} {
+        static_assert(sizeof...(Names) == N, "one name for each value");
+    }
 
     QString rawValue(Enum value) const {
         return QString::fromLatin1(m_names[static_cast<std::size_t>(value)]);

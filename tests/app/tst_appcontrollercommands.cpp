@@ -70,8 +70,9 @@ private Q_SLOTS:
     void petMenuNamesTheCharactersAndChecksTheCurrentOne() {
         Launched f;
         std::unique_ptr<QMenu> menu(f.d().petControlMenu());
-        QVERIFY2(MenuItems::describe(*menu).contains(QStringLiteral(
-                     "Character > ([x] Cat 🐱 | Bo 🧑 | — | Add Character…)")),
+        const QString characters =
+            QStringLiteral("Character > ([x] Cat 🐱 | Bo 🧑 | — | Add Character…)");
+        QVERIFY2(MenuItems::describe(*menu).contains(characters),
                  qPrintable(MenuItems::describe(*menu)));
     }
 

@@ -72,8 +72,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("roaming");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("expected");
-        const QString characters = QStringLiteral(
-            "Character > ([x] Cat 🐱 | Bo 🧑 | Space Cat | — | Add Character…)");
+        const QString characters =
+            QStringLiteral("Character > ([x] Cat 🐱 | Bo 🧑 | Space Cat | — | "
+                           "Add Character…)");
         QTest::newRow("visible, calm, neutral")
             << false << false << int(CursorMode::neutral)
             << "Hide Quib | Roaming freely | Cursor > ([x] Neutral (off) | Attract — comes to "

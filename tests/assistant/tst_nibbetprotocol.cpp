@@ -17,7 +17,8 @@
 namespace {
 const QUuid idA = QUuid::fromString(QStringLiteral("6f1c2b3a-9d4e-4f5a-8b6c-7d8e9f0a1b2c"));
 const QUuid idB = QUuid::fromString(QStringLiteral("00000000-0000-4000-8000-0000000000ab"));
-const QDateTime t0(QDate(2026, 3, 2), QTime(9, 0, 1, 250), Qt::UTC);
+const QDateTime t0 =
+    QDateTime::fromString(QStringLiteral("2026-03-02T09:00:01.250Z"), Qt::ISODateWithMs);
 
 NibbetCommandEnvelope fullEnvelope() {
     return NibbetCommandEnvelope{

@@ -11,13 +11,14 @@ const QString help = QStringLiteral(
     "network to answer questions about your day.)");
 
 NibbetAssistantRequest request(const QString& text) {
-    return NibbetAssistantRequest{1,
-                                  QUuid::createUuid(),
-                                  QUuid::createUuid(),
-                                  QUuid::createUuid(),
-                                  text,
-                                  {{QStringLiteral("ignored"), NibbetJSONValue::boolean(true)}},
-                                  QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC)};
+    return NibbetAssistantRequest{
+        1,
+        QUuid::createUuid(),
+        QUuid::createUuid(),
+        QUuid::createUuid(),
+        text,
+        {{QStringLiteral("ignored"), NibbetJSONValue::boolean(true)}},
+        QDateTime::fromString(QStringLiteral("2026-01-01T00:00:00Z"), Qt::ISODate)};
 }
 } // namespace
 

@@ -20,48 +20,67 @@ class TestGnomeShell : public QObject {
 
     // The shell starts in the overview, where no window gets focus; a test-only extension
     // closes it once the shell is up, as a user would, and moves the pointer on request
-    // through a virtual pointer device, as a mouse would.
-    QString testHelper() {
+    // through a virtual pointer device, as a mouse would. It takes the form its shell loads,
+    // as ours does: a legacy script before GNOME Shell 45, an ES module from 45 on.
+    QString testHelper(int shellVersion) {
         const QString dir = m_extensions.filePath(QStringLiteral("test-helper@tamsel.test"));
         QDir().mkpath(dir);
         QFile metadata(dir + QStringLiteral("/metadata.json"));
         metadata.open(QIODevice::WriteOnly);
-        metadata.write(R"({"uuid": "test-helper@tamsel.test", "name": "test helper",
-                          "description": "test", "shell-version": ["43", "44"]})");
-        QFile extension(dir + QStringLiteral("/extension.js"));
-        extension.open(QIODevice::WriteOnly);
-        extension.write(R"js(
+        metadata.write(QStringLiteral(R"({"uuid": "test-helper@tamsel.test", "name": "test helper",
+                          "description": "test", "shell-version": ["%1"]})")
+                           .arg(shellVersion)
+                           .toUtf8());
+        const QByteArray legacy = R"js(
 const { Clutter, Gio, GLib } = imports.gi;
 const Main = imports.ui.main;
+)js";
+        const QByteArray modules = R"js(
+import Clutter from 'gi://Clutter';
+import Gio from 'gi://Gio';
+import GLib from 'gi://GLib';
+import * as Main from 'resource:///org/gnome/shell/ui/main.js';
+import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
+)js";
+        const QByteArray helper = R"js(
 const description = `<node><interface name="org.tamsel.Test">
   <method name="MovePointer">
     <arg type="d" direction="in" name="x"/><arg type="d" direction="in" name="y"/>
   </method>
 </interface></node>`;
-function init() {
-    let object = null;
-    let pointer = null;
-    return {
-        enable() {
-            if (Main.layoutManager._startingUp)
-                Main.layoutManager.connect('startup-complete', () => Main.overview.hide());
-            else
-                Main.overview.hide();
-            pointer = Clutter.get_default_backend().get_default_seat()
-                .create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
-            object = Gio.DBusExportedObject.wrapJSObject(description, {
-                MovePointer(x, y) {
-                    pointer.notify_absolute_motion(GLib.get_monotonic_time(), x, y);
-                },
-            });
-            object.export(Gio.DBus.session, '/org/tamsel/Test');
-            Gio.bus_own_name_on_connection(Gio.DBus.session, 'org.tamsel.Test',
-                Gio.BusNameOwnerFlags.NONE, null, null);
-        },
-        disable() {},
-    };
+class TestHelper {
+    enable() {
+        if (Main.layoutManager._startingUp)
+            Main.layoutManager.connect('startup-complete', () => Main.overview.hide());
+        else
+            Main.overview.hide();
+        // Newer shells reach the backend through the stage's context, older ones through Clutter.
+        const backend = global.stage.context?.get_backend() ?? Clutter.get_default_backend();
+        const pointer = backend.get_default_seat()
+            .create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+        this._object = Gio.DBusExportedObject.wrapJSObject(description, {
+            MovePointer(x, y) {
+                pointer.notify_absolute_motion(GLib.get_monotonic_time(), x, y);
+            },
+        });
+        this._object.export(Gio.DBus.session, '/org/tamsel/Test');
+        Gio.bus_own_name_on_connection(Gio.DBus.session, 'org.tamsel.Test',
+            Gio.BusNameOwnerFlags.NONE, null, null);
+    }
+    disable() {}
+}
+)js";
+        QFile extension(dir + QStringLiteral("/extension.js"));
+        extension.open(QIODevice::WriteOnly);
+        if (shellVersion >= 45)
+            extension.write(modules + helper + R"js(
+export default class extends Extension {
+    enable() { new TestHelper().enable(); }
+    disable() {}
 }
 )js");
+        else
+            extension.write(legacy + helper + "function init() { return new TestHelper(); }\n");
         return dir;
     }
 
@@ -76,10 +95,13 @@ function init() {
 
 private Q_SLOTS:
     void initTestCase() {
+        const int shellVersion = WaylandSession::gnomeShellVersion();
+        // The build makes our extension in both forms (tamsel@tamsel.org under 43/ and 45/).
+        const QString ours = QStringLiteral(TAMSEL_SHELL_EXTENSIONS_DIR "/%1/tamsel@tamsel.org")
+                                 .arg(shellVersion >= 45 ? 45 : 43);
         QString whyNot;
-        m_session =
-            WaylandSession::start(WaylandSession::Compositor::gnomeShell, &whyNot,
-                                  {QStringLiteral(TAMSEL_SHELL_EXTENSION_DIR), testHelper()});
+        m_session = WaylandSession::start(WaylandSession::Compositor::gnomeShell, &whyNot,
+                                          {ours, testHelper(shellVersion)});
         if (!m_session)
             QSKIP(qPrintable(whyNot));
         m_session->useForX11Tools();

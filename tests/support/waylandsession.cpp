@@ -61,6 +61,15 @@ std::unique_ptr<WaylandSession> WaylandSession::start(Compositor compositor, QSt
     return up ? std::move(session) : nullptr;
 }
 
+int WaylandSession::gnomeShellVersion() {
+    if (QStandardPaths::findExecutable(QStringLiteral("gnome-shell")).isEmpty())
+        return 0;
+    const QRegularExpressionMatch version =
+        QRegularExpression(QStringLiteral("GNOME Shell (\\d+)"))
+            .match(runTool(QStringLiteral("gnome-shell"), {QStringLiteral("--version")}, 10000));
+    return version.hasMatch() ? version.captured(1).toInt() : 0;
+}
+
 WaylandSession::WaylandSession(Compositor compositor)
     : m_compositor(compositor) {
     ::chmod(QFile::encodeName(m_runtime.path()).constData(), 0700);
@@ -262,7 +271,11 @@ QStringList WaylandSession::asNobody(const QStringList& command) const {
     if (::geteuid() == 0)
         wrapped << QStringLiteral("setpriv") << QStringLiteral("--reuid=65534")
                 << QStringLiteral("--regid=65534") << QStringLiteral("--clear-groups");
+    // Started in the runtime folder, which `nobody` owns: the test's own folder may be in a
+    // home only its owner can enter, and foot refuses to start where it cannot change to its
+    // working directory.
     wrapped << QStringLiteral("env") << QStringLiteral("-i")
+            << QStringLiteral("--chdir=") + m_runtime.path()
             << QStringLiteral("HOME=") + m_runtime.path()
             << QStringLiteral("XDG_RUNTIME_DIR=") + m_runtime.path()
             << QStringLiteral("PATH=/usr/bin:/bin") << QStringLiteral("WLR_BACKENDS=headless")

@@ -22,6 +22,8 @@ public:
     static std::unique_ptr<WaylandSession> start(Compositor compositor, QString* whyNot,
                                                  const QStringList& extensionDirs = {});
     ~WaylandSession();
+    // The installed GNOME Shell's major version (43 for 43.9); 0 without one.
+    static int gnomeShellVersion();
 
     // What the app needs to reach this session: its Wayland socket, XWayland and the bus.
     QProcessEnvironment appEnvironment(QProcessEnvironment base) const;

@@ -2,9 +2,8 @@
 // Tells the Tamsel pet, over the session bus, which window has focus (its WM_CLASS instance
 // and class, which for a native Wayland window are its app id, and its title) and where the
 // pointer is. GNOME gives no client either on Wayland.
-'use strict';
-
-const { Gio, GLib } = imports.gi;
+// The part both kinds of extension share: 43/extension.js.in and 45/extension.js.in wrap it
+// in the form their GNOME Shell loads, giving it Gio and GLib.
 
 const busName = 'org.tamsel.Shell';
 const objectPath = '/org/tamsel/Shell';
@@ -27,7 +26,7 @@ const description = `<node>
   </interface>
 </node>`;
 
-class TamselExtension {
+class TamselShell {
     enable() {
         this._object = Gio.DBusExportedObject.wrapJSObject(description, this);
         this._object.export(Gio.DBus.session, objectPath);
@@ -61,8 +60,4 @@ class TamselExtension {
         this._object.emit_signal('FocusChanged',
             new GLib.Variant('(sss)', this.FocusedWindow()));
     }
-}
-
-function init() {
-    return new TamselExtension();
 }
