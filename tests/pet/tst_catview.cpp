@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "characters/characters.h"
+#include "pet/bubblerenderer.h"
 #include "pet/catview.h"
 #include "pet/moodsampler.h"
 #include "pet/petstate.h"
@@ -72,6 +73,19 @@ int opaqueCount(const QImage& image, const QRect& area) {
         for (int x = area.left(); x <= area.right(); ++x)
             n += qAlpha(image.pixel(x, y)) > 200;
     return n;
+}
+
+// The first and last opaque columns of row `y`: where a pill begins and ends.
+std::pair<int, int> opaqueSpan(const QImage& image, int y) {
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        if (qAlpha(image.pixel(x, y)) > 200) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    }
+    return {first, last};
 }
 
 const QRect bubbleArea(0, 4, 130, 22);
@@ -275,9 +289,17 @@ private Q_SLOTS:
         f.run(0.6);
         const QImage shown = f.grab();
         QVERIFY(opaqueCount(shown, bubbleArea) > 200);
-        // A white pill, narrower than the view.
-        QCOMPARE(shown.pixelColor(24, 15), QColor(Qt::white));
-        QCOMPARE(qAlpha(shown.pixel(3, 15)), 0);
+        // A white pill centred over the view and narrower than it, as wide as the renderer
+        // draws the text in whichever face this machine has.
+        const QImage alone = BubbleRenderer::render(QStringLiteral("hello there"), Qt::black, 1)
+                                 .convertToFormat(QImage::Format_ARGB32);
+        const auto [aloneLeft, aloneRight] = opaqueSpan(alone, alone.height() / 2);
+        const auto [left, right] = opaqueSpan(shown, 15);
+        QVERIFY2(qAbs((right - left) - (aloneRight - aloneLeft)) <= 1,
+                 qPrintable(QStringLiteral("%1..%2").arg(left).arg(right)));
+        QVERIFY(qAbs(left + right - (CatView::viewWidth - 1)) <= 2);
+        QVERIFY(left > 0);
+        QCOMPARE(shown.pixelColor(left + 4, 15), QColor(Qt::white));
         f.run(2.0);
         QCOMPARE(opaqueCount(f.grab(), bubbleArea), 0);
         QVERIFY(!f.view.isAnimating());
