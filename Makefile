@@ -5,9 +5,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build configure deps check-display format test-clean-debian12 test-clean-debian13
+.PHONY: run test build build-app configure deps check-display format test-clean-debian12 test-clean-debian13
 
-run: check-display build
+run: check-display build-app
 	scripts/run-tamsel $(BUILD)
 
 test: build
@@ -24,6 +24,11 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Only what running needs: the app and the characters it reads from the build tree, a third
+# of the whole build (tests and benchmarks are built by `make test`).
+build-app: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tamsel
 
 format: configure
 	cmake --build $(BUILD) --target format
