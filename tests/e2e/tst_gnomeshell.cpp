@@ -75,7 +75,11 @@ class TestHelper {
         if (shellVersion >= 45)
             extension.write(modules + helper + R"js(
 export default class extends Extension {
-    enable() { new TestHelper().enable(); }
+    enable() {
+        // Held, or the collector takes the helper and its exported object goes with it.
+        this._helper = new TestHelper();
+        this._helper.enable();
+    }
     disable() {}
 }
 )js");
@@ -90,7 +94,7 @@ export default class extends Extension {
                          QStringLiteral("org.tamsel.Test"), QStringLiteral("/org/tamsel/Test"),
                          QStringLiteral("org.tamsel.Test"), QStringLiteral("MovePointer"))
                      << double(to.x()) << double(to.y()));
-        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     }
 
 private Q_SLOTS:
