@@ -15,9 +15,6 @@
 
 namespace {
 
-// What Qt may hold of an answer before it is handed over.
-constexpr qint64 readChunkBytes = 256 * 1024;
-
 int milliseconds(double seconds) {
     return static_cast<int>(std::llround(seconds * 1000.0));
 }
@@ -92,31 +89,20 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request) {
 
     QNetworkReply* reply =
         m_manager->sendCustomRequest(networkRequest, request.method, request.body);
-    // The answer is taken as it arrives and Qt buffers little more, so an endless answer costs
-    // the cap and no more, declared or not.
-    reply->setReadBufferSize(readChunkBytes);
-    QByteArray received;
     bool tooLarge = false;
     bool overExchangeTime = false;
-    // Nothing of this frame is touched after abort(): the coroutine may have ended within it.
     const auto refuseOversize = [&](qint64 size) {
-        if (size <= Backend::maxAnswerBytes || tooLarge)
-            return false;
-        tooLarge = true;
-        received.clear();
-        reply->abort();
-        return true;
+        if (size > Backend::maxAnswerBytes && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
     };
     connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         refuseOversize(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
     });
-    connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        if (tooLarge || refuseOversize(received.size() + reply->bytesAvailable()))
-            return;
-        received += reply->readAll();
-    });
-    // Lives in this frame: cancelled once the exchange is over. Every endpoint has a bound;
-    // only a request built by hand may go without.
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [&](qint64 received, qint64 total) { refuseOversize(std::max(received, total)); });
+    // Lives in this frame: cancelled once the exchange is over.
     Timer exchangeTimer;
     if (request.exchangeTimeout)
         exchangeTimer = m_scheduler.after(*request.exchangeTimeout, [&] {
@@ -144,8 +130,7 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request) {
             QStringLiteral("Could not reach the backend: %1").arg(reply->errorString());
     else {
         answer.status = status.isValid() ? status.toInt() : -1;
-        received += reply->readAll();
-        answer.body = std::move(received);
+        answer.body = reply->readAll();
     }
     TAMSEL_TRACE() << "Backend " << request.url.path() << " -> "
                    << (answer.isTransportFailure() ? answer.transportError
