@@ -76,13 +76,20 @@ std::string defaultErrorText(int status) {
 // Reads the whole body into `body`, keeping none of it when the caller is not authorised,
 // the body outgrows `cap` or `share` of the bodies' budget cannot grow to hold it. The rest
 // of a refused body is still read and thrown away, so the connection stays in step and the
-// answer is not lost to a reset.
-enum class BodyRead { complete, tooLarge, overBudget, broken };
+// answer is not lost to a reset; a body still arriving at `deadline` is given up on.
+enum class BodyRead { complete, tooLarge, overBudget, late, broken };
 BodyRead readBody(const httplib::ContentReader& reader, const httplib::Response& response,
-                  BodyBudget::Share* share, std::size_t cap, std::string* body) {
+                  BodyBudget::Share* share, std::size_t cap, Clock::time_point deadline,
+                  std::string* body) {
     bool over = false;
     bool overBudget = false;
+    bool late = false;
     const bool read = reader([&](const char* data, std::size_t length) {
+        if (Clock::now() > deadline) {
+            late = true;
+            std::string().swap(*body);
+            return false;
+        }
         if (!share || over || overBudget)
             return true;
         if (body->size() + length > cap) {
@@ -100,6 +107,8 @@ BodyRead readBody(const httplib::ContentReader& reader, const httplib::Response&
         return BodyRead::tooLarge;
     if (overBudget)
         return BodyRead::overBudget;
+    if (late)
+        return BodyRead::late;
     return read ? BodyRead::complete : BodyRead::broken;
 }
 
@@ -184,9 +193,10 @@ BackendServer::BackendServer(const ServerConfig& config, std::ostream& log)
         const bool authorised =
             equalInConstantTime(request.get_header_value("apikey"), m_config.backendKey) &
             equalInConstantTime(request.get_header_value("x-quib-secret"), m_config.backendSecret);
+        const Clock::time_point deadline = Clock::now() + m_config.bodyTimeout;
         if (found == m_functions.end() || !authorised) {
             std::string unused;
-            readBody(reader, response, nullptr, m_config.maxBody, &unused);
+            readBody(reader, response, nullptr, m_config.maxBody, deadline, &unused);
             if (found == m_functions.end())
                 return answerError(response, 404, "No such function.");
             return answerError(response, 401, "The apikey or x-quib-secret is not right.");
@@ -198,17 +208,20 @@ BackendServer::BackendServer(const ServerConfig& config, std::ostream& log)
         const ReleaseAfterLargeBody release(share);
         if (!permit.granted() || !share.growTo(declaredLength(request, m_config.maxBody))) {
             std::string unused;
-            readBody(reader, response, nullptr, m_config.maxBody, &unused);
+            readBody(reader, response, nullptr, m_config.maxBody, deadline, &unused);
             return answerBusy(response);
         }
         std::string body;
-        const BodyRead read = readBody(reader, response, &share, m_config.maxBody, &body);
+        const BodyRead read =
+            readBody(reader, response, &share, m_config.maxBody, deadline, &body);
         if (read == BodyRead::tooLarge)
             return answerError(response, 413,
                                "The request body is larger than " +
                                    std::to_string(m_config.maxBody) + " bytes.");
         if (read == BodyRead::overBudget)
             return answerBusy(response);
+        if (read == BodyRead::late)
+            return answerError(response, 408, "The request body did not arrive in time.");
         if (read == BodyRead::broken)
             return answerError(response, 400, "The request body could not be read.");
 
@@ -235,7 +248,8 @@ BackendServer::BackendServer(const ServerConfig& config, std::ostream& log)
                                                      httplib::Response& response,
                                                      const httplib::ContentReader& reader) {
         std::string unused;
-        readBody(reader, response, nullptr, m_config.maxBody, &unused);
+        readBody(reader, response, nullptr, m_config.maxBody,
+                 Clock::now() + m_config.bodyTimeout, &unused);
         refuseMethod(response);
     };
     const auto refuse = [refuseMethod](const httplib::Request&, httplib::Response& response) {

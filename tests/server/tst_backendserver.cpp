@@ -13,6 +13,7 @@
 #include <httplib.h>
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -565,6 +566,35 @@ private Q_SLOTS:
         senders.clear();
         m_upstream->setFallback(TestBackend::answer(completion({{"message", "room again"}})));
         QTRY_COMPARE_WITH_TIMEOUT(post("ritual", ritualRequest()).status, 200, 5000);
+    }
+
+    // A body that trickles in a byte at a time is given up on when its time is over, not
+    // when a read has waited in vain.
+    void aTricklingBodyIsCutOffAtItsDeadline() {
+        ServerConfig c = config();
+        c.bodyTimeout = 500ms;
+        start(c);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_server->port()));
+        QVERIFY(socket.waitForConnected(2000));
+        socket.write("POST /functions/v1/ritual HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                     "Content-Type: application/json\r\napikey: " +
+                     key.toUtf8() + "\r\nx-quib-secret: " + secret.toUtf8() +
+                     "\r\nContent-Length: 100\r\n\r\n");
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QByteArray answer;
+        for (int i = 0; i < 50 && socket.state() == QAbstractSocket::ConnectedState; ++i) {
+            socket.write(" ");
+            socket.waitForBytesWritten(100);
+            socket.waitForReadyRead(100);
+            answer += socket.readAll();
+            if (answer.contains("\r\n\r\n"))
+                break;
+        }
+        QVERIFY2(answer.startsWith("HTTP/1.1 408"), answer.constData());
+        QVERIFY(elapsed.elapsed() < 3000);
+        QVERIFY(m_upstream->requests().isEmpty());
     }
 
     void anOversizedBodyIsRefusedAndTheServerCarriesOn() {
