@@ -82,8 +82,8 @@ void AppController::setUpHooks() {
     };
     connect(&m_parts.memory, &MemoryStore::writeFailed, this, [this] {
         m_parts.state.showBubble(
-            QStringLiteral("I can't write my diary right now. I'm keeping today's notes and "
-                           "will write them down once the disk has room."),
+            QStringLiteral("I can't write my diary right now (is the disk full?). I'm keeping "
+                           "today's notes and will write them down as soon as I can."),
             diaryTroubleSeconds);
     });
 }
