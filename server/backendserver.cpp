@@ -9,8 +9,11 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <malloc.h>
 #include <optional>
 #include <sys/socket.h>
 
@@ -70,28 +73,75 @@ std::string defaultErrorText(int status) {
     }
 }
 
-// Reads the whole body into `body`, keeping none of it when the caller is not authorised
-// or the body outgrows `cap`. The rest of a refused body is still read and thrown away, so
-// the connection stays in step and the answer is not lost to a reset.
-enum class BodyRead { complete, tooLarge, broken };
+// Reads the whole body into `body`, keeping none of it when the caller is not authorised,
+// the body outgrows `cap` or `share` of the bodies' budget cannot grow to hold it. The rest
+// of a refused body is still read and thrown away, so the connection stays in step and the
+// answer is not lost to a reset; a body still arriving at `deadline` is given up on.
+enum class BodyRead { complete, tooLarge, overBudget, late, broken };
 BodyRead readBody(const httplib::ContentReader& reader, const httplib::Response& response,
-                  bool keep, std::size_t cap, std::string* body) {
+                  BodyBudget::Share* share, std::size_t cap, Clock::time_point deadline,
+                  std::string* body) {
     bool over = false;
+    bool overBudget = false;
+    bool late = false;
     const bool read = reader([&](const char* data, std::size_t length) {
-        if (!keep || over)
+        if (Clock::now() > deadline) {
+            late = true;
+            std::string().swap(*body);
+            return false;
+        }
+        if (!share || over || overBudget)
             return true;
         if (body->size() + length > cap) {
             over = true;
-            std::string().swap(*body);
+        } else if (!share->growTo(body->size() + length)) {
+            overBudget = true;
+        } else {
+            body->append(data, length);
             return true;
         }
-        body->append(data, length);
+        std::string().swap(*body);
         return true;
     });
     if (over || response.status == 413)
         return BodyRead::tooLarge;
+    if (overBudget)
+        return BodyRead::overBudget;
+    if (late)
+        return BodyRead::late;
     return read ? BodyRead::complete : BodyRead::broken;
 }
+
+// The body's length as its Content-Length says, at most `cap`; 0 when it says none.
+std::size_t declaredLength(const httplib::Request& request, std::size_t cap) {
+    const std::string text = request.get_header_value("Content-Length");
+    std::size_t length = 0;
+    std::from_chars(text.data(), text.data() + text.size(), length);
+    return std::min(length, cap);
+}
+
+void answerBusy(httplib::Response& response) {
+    response.set_header("Retry-After", "1");
+    answerError(response, 503, "The backend is busy; try again shortly.");
+}
+
+// After a large body the freed memory goes back to the system rather than staying with the
+// allocator.
+class ReleaseAfterLargeBody {
+public:
+    explicit ReleaseAfterLargeBody(const BodyBudget::Share& share)
+        : m_share(share) {}
+    ~ReleaseAfterLargeBody() {
+        if (m_share.size() >= largeBody)
+            malloc_trim(0);
+    }
+    ReleaseAfterLargeBody(const ReleaseAfterLargeBody&) = delete;
+    ReleaseAfterLargeBody& operator=(const ReleaseAfterLargeBody&) = delete;
+
+private:
+    static constexpr std::size_t largeBody = 1024 * 1024;
+    const BodyBudget::Share& m_share;
+};
 
 } // namespace
 
@@ -100,6 +150,7 @@ BackendServer::BackendServer(const ServerConfig& config, std::ostream& log)
     , m_log(log)
     , m_upstream(config.upstreamUrl, config.upstreamKey)
     , m_gate(config.maxConcurrent)
+    , m_bodies(bodyBudget(config.maxBody))
     , m_server(std::make_unique<httplib::Server>()) {
     const auto add = [this](std::unique_ptr<BackendFunction> function) {
         const std::string name = function->name();
@@ -142,17 +193,35 @@ BackendServer::BackendServer(const ServerConfig& config, std::ostream& log)
         const bool authorised =
             equalInConstantTime(request.get_header_value("apikey"), m_config.backendKey) &
             equalInConstantTime(request.get_header_value("x-quib-secret"), m_config.backendSecret);
-        std::string body;
-        const BodyRead read = readBody(reader, response, authorised && found != m_functions.end(),
-                                       m_config.maxBody, &body);
-        if (found == m_functions.end())
-            return answerError(response, 404, "No such function.");
-        if (!authorised)
+        const Clock::time_point deadline = Clock::now() + m_config.bodyTimeout;
+        if (found == m_functions.end() || !authorised) {
+            std::string unused;
+            readBody(reader, response, nullptr, m_config.maxBody, deadline, &unused);
+            if (found == m_functions.end())
+                return answerError(response, 404, "No such function.");
             return answerError(response, 401, "The apikey or x-quib-secret is not right.");
+        }
+        // The place is taken before the body is read, so a caller turned away costs nothing
+        // of it; a declared length is set aside from the bodies' budget at once.
+        const ConcurrencyGate::Permit permit(m_gate);
+        BodyBudget::Share share(m_bodies);
+        const ReleaseAfterLargeBody release(share);
+        if (!permit.granted() || !share.growTo(declaredLength(request, m_config.maxBody))) {
+            std::string unused;
+            readBody(reader, response, nullptr, m_config.maxBody, deadline, &unused);
+            return answerBusy(response);
+        }
+        std::string body;
+        const BodyRead read =
+            readBody(reader, response, &share, m_config.maxBody, deadline, &body);
         if (read == BodyRead::tooLarge)
             return answerError(response, 413,
                                "The request body is larger than " +
                                    std::to_string(m_config.maxBody) + " bytes.");
+        if (read == BodyRead::overBudget)
+            return answerBusy(response);
+        if (read == BodyRead::late)
+            return answerError(response, 408, "The request body did not arrive in time.");
         if (read == BodyRead::broken)
             return answerError(response, 400, "The request body could not be read.");
 
@@ -166,11 +235,6 @@ BackendServer::BackendServer(const ServerConfig& config, std::ostream& log)
         const BackendFunction& function = *found->second;
         if (const auto refusal = function.check(request_))
             return answer(response, *refusal);
-        const ConcurrencyGate::Permit permit(m_gate);
-        if (!permit.granted()) {
-            response.set_header("Retry-After", "1");
-            return answerError(response, 503, "The backend is busy; try again shortly.");
-        }
         answer(response, function.call(request_));
     });
 
@@ -184,7 +248,8 @@ BackendServer::BackendServer(const ServerConfig& config, std::ostream& log)
                                                      httplib::Response& response,
                                                      const httplib::ContentReader& reader) {
         std::string unused;
-        readBody(reader, response, false, m_config.maxBody, &unused);
+        readBody(reader, response, nullptr, m_config.maxBody,
+                 Clock::now() + m_config.bodyTimeout, &unused);
         refuseMethod(response);
     };
     const auto refuse = [refuseMethod](const httplib::Request&, httplib::Response& response) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "server/backendfunction.h"
+#include "server/bodybudget.h"
 #include "server/concurrencygate.h"
 #include "server/serverconfig.h"
 #include "server/upstreamclient.h"
@@ -18,7 +19,8 @@ class Server;
 
 // The HTTP side of tamsel-backend. Serves POST /functions/v1/<function> to callers that
 // present the configured `apikey` and `x-quib-secret`, refuses bodies over the cap before
-// keeping any of them, bounds concurrent model-server calls, and writes one line per request
+// keeping any of them, bounds concurrent requests before reading their bodies and the bytes
+// of the bodies held at once, and writes one line per request
 // to the log: method, path, status, duration and sizes, never a body, a key or a secret.
 // It keeps no state between requests, so more copies behind a reverse proxy scale it.
 class BackendServer {
@@ -41,6 +43,9 @@ public:
     // How many requests may be served at once: the concurrency bound plus room to turn
     // away the rest promptly.
     static int workerCount(int maxConcurrent) { return maxConcurrent + 32; }
+    // How many bytes of request bodies may be held at once, whatever their number: two
+    // bodies at the cap.
+    static std::size_t bodyBudget(std::size_t maxBody) { return 2 * maxBody; }
 
 private:
     void writeLog(const std::string& line);
@@ -50,6 +55,7 @@ private:
     std::mutex m_logMutex;
     UpstreamClient m_upstream;
     ConcurrencyGate m_gate;
+    BodyBudget m_bodies;
     std::map<std::string, std::unique_ptr<BackendFunction>> m_functions;
     std::unique_ptr<httplib::Server> m_server;
     int m_port = -1;

@@ -7,6 +7,9 @@ namespace {
 
 using json = nlohmann::json;
 
+// The largest text a worker's own parser is sized for.
+constexpr std::size_t keptCapacity = 256 * 1024;
+
 json converted(simdjson::dom::element element) {
     using Type = simdjson::dom::element_type;
     switch (element.type()) {
@@ -41,8 +44,12 @@ json converted(simdjson::dom::element element) {
 } // namespace
 
 std::optional<json> JsonReader::parse(std::string_view text) {
-    // One parser per worker thread keeps its buffers from request to request.
-    thread_local simdjson::dom::parser parser;
+    // One parser per worker thread keeps its buffers from request to request, which is right
+    // for the small bodies; a large one gets a parser of its own whose buffers go with it, or
+    // every worker would keep the largest body it ever read.
+    thread_local simdjson::dom::parser reused;
+    simdjson::dom::parser own;
+    simdjson::dom::parser& parser = text.size() > keptCapacity ? own : reused;
     simdjson::dom::element root;
     if (parser.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS)
         return std::nullopt;

@@ -26,6 +26,9 @@ struct ServerConfig {
     std::string modelImage;
     std::size_t maxBody = 16 * 1024 * 1024;
     int maxConcurrent = 8;
+    // How long a request's body may take to arrive once its head is in, however it trickles:
+    // a sender that holds a place may not hold it for good. The app sends its body at once.
+    std::chrono::milliseconds bodyTimeout{30000};
 
     // How long each function waits for the model server: well inside the app's own 20 s
     // (plan), 30 s (observation, check-in) and 300 s (image), so that the app hears our

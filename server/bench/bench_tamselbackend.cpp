@@ -129,13 +129,18 @@ double timePost(httplib::Client& client, const std::string& path, const std::str
     return ms;
 }
 
-long peakRssKiB(pid_t pid) {
+// A memory figure of the process from /proc: "VmHWM:" (its peak) or "VmRSS:" (now).
+long memoryKiB(pid_t pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(field.size()));
     return -1;
+}
+
+long peakRssKiB(pid_t pid) {
+    return memoryKiB(pid, "VmHWM:");
 }
 
 // User plus system CPU time the process has used, in milliseconds.
@@ -316,6 +321,52 @@ int main(int argc, char** argv) {
     std::printf("\n  every request answered 200 or 503: %s; server alive: %s; peak RSS %.1f MiB\n",
                 answered == burst ? "yes" : "NO", alive ? "yes" : "NO",
                 static_cast<double>(peakRssKiB(pid)) / 1024.0);
+
+    // Many large bodies at once: the server holds two at the cap and turns the rest away,
+    // and gives the memory back afterwards.
+    upstreamDelayMs = 0;
+    constexpr int large = 16;
+    std::string photo(10 * 1024 * 1024, '\0');
+    for (char& byte : photo)
+        byte = static_cast<char>(random());
+    const std::string largeBody = json{
+        {"image", base64(photo)},
+        {"mediaType", "image/jpeg"},
+        {"context", {{"app", "Firefox"}, {"secondsInApp", 42}, {"hour", 10}, {"lastNudge", ""}}},
+        {"memory", json::array()}}.dump();
+    std::string().swap(photo);
+    std::map<int, int> largeStatuses;
+    ready = 0;
+    callers.clear();
+    for (int i = 0; i < large; ++i)
+        callers.emplace_back([&] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_read_timeout(std::chrono::seconds(60));
+            ++ready;
+            while (ready.load() < large)
+                std::this_thread::yield();
+            const auto result =
+                client.Post("/functions/v1/observe-screen", headers, largeBody, "application/json");
+            const std::lock_guard<std::mutex> lock(statusMutex);
+            ++largeStatuses[result ? result->status : -static_cast<int>(result.error())];
+        });
+    for (std::thread& caller : callers)
+        caller.join();
+    const auto settled = Clock::now();
+    long rssAfter = memoryKiB(pid, "VmRSS:");
+    while (rssAfter > 64 * 1024 && Clock::now() - settled < std::chrono::seconds(5)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        rssAfter = memoryKiB(pid, "VmRSS:");
+    }
+    const double settleSeconds = std::chrono::duration<double>(Clock::now() - settled).count();
+    std::printf("%d concurrent observe-screen of %.1f MB:", large,
+                static_cast<double>(largeBody.size()) / 1e6);
+    for (const auto& [status, n] : largeStatuses)
+        std::printf(" %d x %d", n, status);
+    std::printf("\n  peak RSS %.1f MiB (target <= 256), %.1f MiB %.1f s later (target < 64 "
+                "within 5 s)\n",
+                static_cast<double>(peakRssKiB(pid)) / 1024.0,
+                static_cast<double>(rssAfter) / 1024.0, settleSeconds);
 
     ::kill(pid, SIGTERM);
     int status = 0;

@@ -28,9 +28,10 @@
 
 namespace {
 
-// How long the pet says a nudge and a check-in.
+// How long the pet says a nudge, a check-in and that its diary cannot be written.
 constexpr double nudgeSeconds = 14;
 constexpr double checkInSeconds = 16;
+constexpr double diaryTroubleSeconds = 12;
 
 } // namespace
 
@@ -79,6 +80,12 @@ void AppController::setUpHooks() {
         if (self)
             self->ritualMessageArrived(message);
     };
+    connect(&m_parts.memory, &MemoryStore::writeFailed, this, [this] {
+        m_parts.state.showBubble(
+            QStringLiteral("I can't write my diary right now (is the disk full?). I'm keeping "
+                           "today's notes and will write them down as soon as I can."),
+            diaryTroubleSeconds);
+    });
 }
 
 void AppController::setupPetPanel() {

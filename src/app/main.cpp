@@ -9,6 +9,7 @@
 #include "platform/linux/dbuscommandclient.h"
 #include "platform/linux/dbuscommandservice.h"
 #include "platform/linux/processlifecycle.h"
+#include "platform/linux/quitsignals.h"
 #include "platform/linux/xdgautostart.h"
 
 #include <QApplication>
@@ -96,6 +97,11 @@ int main(int argc, char** argv) {
     // Another copy runs: it gets the command; a plain start shows its pet.
     if (!controller.start())
         return sendToRunningCopy(command);
+
+    // A logout, `kill` or Ctrl+C ends the run like Quit does, so the settings and the diary's
+    // unwritten notes are saved on the way out.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &app, &QCoreApplication::quit);
 
     AppCommandHandler commands(controller);
     DBusCommandService service(QDBusConnection::sessionBus(),

@@ -12,7 +12,7 @@ bool BackendEndpoint::accepts(int status) const {
 }
 
 BackendEndpoint BackendEndpoint::generateImage() {
-    return {QStringLiteral("/functions/v1/generate-image"), 300, Success::exactly200};
+    return {QStringLiteral("/functions/v1/generate-image"), 300, Success::exactly200, 300};
 }
 
 BackendEndpoint BackendEndpoint::assistantPlan() {
@@ -20,9 +20,9 @@ BackendEndpoint BackendEndpoint::assistantPlan() {
 }
 
 BackendEndpoint BackendEndpoint::observeScreen() {
-    return {QStringLiteral("/functions/v1/observe-screen"), 30, Success::exactly200};
+    return {QStringLiteral("/functions/v1/observe-screen"), 30, Success::exactly200, 30};
 }
 
 BackendEndpoint BackendEndpoint::ritual() {
-    return {QStringLiteral("/functions/v1/ritual"), 30, Success::exactly200};
+    return {QStringLiteral("/functions/v1/ritual"), 30, Success::exactly200, 30};
 }

@@ -14,17 +14,19 @@ struct BackendEndpoint {
     QString path;
     double timeout = 0; // seconds without progress before the request fails
     Success success = Success::exactly200;
-    // Seconds the whole exchange may take, however slowly it trickles in; none: no bound.
+    // Seconds the whole exchange may take, however slowly it trickles in. The backend answers
+    // all at once when its model is done, so every function allows as long for the whole
+    // exchange as it waits for the first byte.
     std::optional<double> exchangeTimeout = std::nullopt;
 
     bool accepts(int status) const;
 
-    // 300 s without progress.
+    // 300 s without progress and for the whole exchange.
     static BackendEndpoint generateImage();
     // 20 s without progress and 20 s for the whole exchange.
     static BackendEndpoint assistantPlan();
-    // 30 s without progress.
+    // 30 s without progress and for the whole exchange.
     static BackendEndpoint observeScreen();
-    // 30 s without progress.
+    // 30 s without progress and for the whole exchange.
     static BackendEndpoint ritual();
 };

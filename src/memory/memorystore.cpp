@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QTextBoundaryFinder>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -22,6 +23,8 @@ constexpr qint64 fallbackWindowSeconds = 129600; // 36 hours
 constexpr QFile::Permissions folderPermissions =
     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 constexpr QFile::Permissions filePermissions = QFile::ReadOwner | QFile::WriteOwner;
+// Owner, group and other; Qt's "user" bits repeat the owner's.
+constexpr QFile::Permissions ownerGroupOther(0x7077);
 
 QString firstCharacters(const QString& text, int count) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -41,6 +44,34 @@ void createPrivateFolder(const QString& path) {
     QDir(parent).mkdir(QFileInfo(path).fileName(), folderPermissions);
 }
 
+// An older diary may have been made readable by others: it is made private again.
+void tightenPermissions(const QString& fileName) {
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isSymLink() &&
+        (info.permissions() & ownerGroupOther) != filePermissions)
+        QFile::setPermissions(fileName, filePermissions);
+}
+
+// Runs on a worker thread: `entries` as a fresh private file put in place at once, so the old
+// file stays whole when this fails. A symbolic link at the path is replaced, never followed.
+bool writeWhole(const QString& fileName, const QList<MemoryEntry>& entries) {
+    QByteArray all;
+    all.reserve(entries.size() * 160);
+    for (const MemoryEntry& entry : entries)
+        all += entry.encode();
+    if (QFileInfo(fileName).isSymLink() && !QFile::remove(fileName))
+        return false;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(filePermissions);
+    if (file.write(all) != all.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
 } // namespace
 
 MemoryStore::MemoryStore(const QString& directory, Scheduler& scheduler, QObject* parent)
@@ -49,10 +80,18 @@ MemoryStore::MemoryStore(const QString& directory, Scheduler& scheduler, QObject
     const QString folder = directory.isEmpty() ? StandardFolders::appDataDir() : directory;
     createPrivateFolder(folder);
     m_fileName = folder + QStringLiteral("/memory.jsonl");
+    tightenPermissions(m_fileName);
     load();
+    connect(&m_trim, &QFutureWatcher<bool>::finished, this, &MemoryStore::trimFinished);
 }
 
-MemoryStore::~MemoryStore() = default;
+// Quitting: a trim in flight is seen through and what is unwritten gets one more try.
+MemoryStore::~MemoryStore() {
+    for (int round = 0; round < 2 && m_trimPending; ++round) {
+        m_trim.waitForFinished();
+        trimFinished();
+    }
+}
 
 void MemoryStore::load() {
     QFile file(m_fileName);
@@ -61,6 +100,7 @@ void MemoryStore::load() {
     const QByteArray bytes = file.readAll();
     if (bytes.isEmpty())
         return;
+    m_fileLines = bytes.count('\n') + (bytes.endsWith('\n') ? 0 : 1);
     QList<MemoryEntry> loaded;
     loaded.reserve(bytes.count('\n') + 1);
     qsizetype start = 0;
@@ -88,49 +128,121 @@ void MemoryStore::record(const QString& kind, const std::optional<QString>& app,
     MemoryEntry entry{QUuid::createUuid(), m_scheduler.wallTime().toUTC(), kind, app,
                       firstCharacters(trimmed, maxContentCharacters)};
     m_entries.append(entry);
-    Q_EMIT entriesChanged();
-    append(entry);
     if (m_entries.size() > maxEntries)
-        compact();
-}
-
-void MemoryStore::append(const MemoryEntry& entry) {
-    const QByteArray line = entry.encode();
-    if (!m_appendHandle) {
-        auto file = std::make_unique<QFile>(m_fileName);
-        // Created private; appending never moves back over what is already written.
-        if (!file->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered,
-                        filePermissions))
-            return;
-        // A crash mid-write can leave a torn last line; start on a line of our own so the
-        // new memory is not glued to it.
-        if (file->size() > 0 && file->seek(file->size() - 1)) {
-            char last = '\n';
-            if (file->getChar(&last) && last != '\n')
-                file->write("\n", 1);
-        }
-        m_appendHandle = std::move(file);
-    }
-    if (m_appendHandle->write(line) != line.size())
-        m_appendHandle.reset(); // reopen next time, which also ends a partial line
-}
-
-void MemoryStore::compact() {
-    if (m_entries.size() > maxEntries) {
         m_entries = m_entries.sliced(m_entries.size() - maxEntries);
-        Q_EMIT entriesChanged();
-    }
-    m_appendHandle.reset();
-    QByteArray all;
-    all.reserve(m_entries.size() * 160);
-    for (const MemoryEntry& entry : std::as_const(m_entries))
-        all += entry.encode();
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    Q_EMIT entriesChanged();
+    QList<MemoryEntry> unwritten = m_unwritten;
+    unwritten.append(entry);
+    // What is over the cap would be trimmed from the file anyway.
+    if (unwritten.size() > maxEntries)
+        unwritten = unwritten.sliced(unwritten.size() - maxEntries);
+    setUnwritten(std::move(unwritten));
+    writeUnwritten();
+}
+
+void MemoryStore::writeUnwritten() {
+    // A trim in flight writes them, or they follow it.
+    if (m_trimPending || m_unwritten.isEmpty())
         return;
-    file.setPermissions(filePermissions);
-    file.write(all);
-    file.commit();
+    if (QFileInfo(m_fileName).isSymLink()) {
+        startTrim();
+        return;
+    }
+    qsizetype written = 0;
+    for (const MemoryEntry& entry : std::as_const(m_unwritten)) {
+        if (!appendLine(entry.encode()))
+            break;
+        ++written;
+    }
+    m_fileLines += written;
+    setUnwritten(m_unwritten.sliced(written));
+    if (!m_unwritten.isEmpty()) {
+        noteFailure();
+        return;
+    }
+    m_failureTold = false;
+    if (m_fileLines > maxEntries + trimMargin)
+        startTrim();
+}
+
+bool MemoryStore::appendLine(const QByteArray& line) {
+    if (!m_appendHandle && !openAppendHandle())
+        return false;
+    const qint64 before = m_appendHandle->size();
+    if (m_appendHandle->write(line) == line.size())
+        return true;
+    // A full disk may have taken part of the line: it comes off again, so the file holds
+    // whole lines only.
+    m_appendHandle->resize(before);
+    m_appendHandle.reset();
+    return false;
+}
+
+bool MemoryStore::openAppendHandle() {
+    auto file = std::make_unique<QFile>(m_fileName);
+    // Created private; appending never moves back over what is already written.
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered,
+                    filePermissions))
+        return false;
+    // A crash mid-write can leave a torn last line; start on a line of our own so the new
+    // memory is not glued to it.
+    if (file->size() > 0 && file->seek(file->size() - 1)) {
+        char last = '\n';
+        if (file->getChar(&last) && last != '\n' && file->write("\n", 1) != 1)
+            return false;
+    }
+    m_appendHandle = std::move(file);
+    return true;
+}
+
+void MemoryStore::startTrim() {
+    m_appendHandle.reset();
+    m_trimPending = true;
+    m_trimLines = m_entries.size();
+    m_unwrittenInTrim = m_unwritten.size();
+    Q_EMIT trimmingChanged();
+    m_trim.setFuture(QtConcurrent::run(&writeWhole, m_fileName, m_entries));
+}
+
+void MemoryStore::trimFinished() {
+    if (!m_trimPending)
+        return;
+    m_trimPending = false;
+    const bool written = m_trim.result();
+    Q_EMIT trimmingChanged();
+    if (!written) {
+        // The file is as it was. Nothing lost while all was appended before; the next memory
+        // tries again.
+        if (!m_unwritten.isEmpty())
+            noteFailure();
+        return;
+    }
+    m_fileLines = m_trimLines;
+    setUnwritten(m_unwritten.sliced(m_unwrittenInTrim));
+    if (m_unwritten.isEmpty())
+        m_failureTold = false;
+    writeUnwritten();
+}
+
+void MemoryStore::noteFailure() {
+    if (!m_retryPending) {
+        m_retryPending = true;
+        m_scheduler.afterGuarded(this, retrySeconds, [this] {
+            m_retryPending = false;
+            writeUnwritten();
+        });
+    }
+    if (!m_failureTold) {
+        m_failureTold = true;
+        Q_EMIT writeFailed();
+    }
+}
+
+void MemoryStore::setUnwritten(QList<MemoryEntry> unwritten) {
+    const bool changed = unwritten.size() != m_unwritten.size();
+    m_unwritten = std::move(unwritten);
+    if (changed)
+        Q_EMIT unwrittenCountChanged();
 }
 
 QList<MemoryEntry> MemoryStore::since(const QDateTime& date) const {
@@ -155,8 +267,17 @@ QStringList MemoryStore::promptContext(int maxLines) const {
 }
 
 void MemoryStore::clear() {
+    // A trim in flight would bring the file back.
+    m_trim.waitForFinished();
+    if (m_trimPending) {
+        m_trimPending = false;
+        Q_EMIT trimmingChanged();
+    }
     m_entries.clear();
     Q_EMIT entriesChanged();
+    setUnwritten({});
+    m_failureTold = false;
+    m_fileLines = 0;
     m_appendHandle.reset();
     QFile::remove(m_fileName);
 }

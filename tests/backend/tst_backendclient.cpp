@@ -232,15 +232,15 @@ private Q_SLOTS:
     }
 
     // The one table of timeouts: what each endpoint allows without progress and for the whole
-    // exchange, as the app has always used them.
+    // exchange.
     void theEndpointTable_data() {
         QTest::addColumn<QString>("endpoint");
         QTest::addColumn<double>("timeout");
-        QTest::addColumn<double>("exchangeTimeout"); // 0: none
-        QTest::newRow("generate-image") << "generate-image" << 300.0 << 0.0;
+        QTest::addColumn<double>("exchangeTimeout");
+        QTest::newRow("generate-image") << "generate-image" << 300.0 << 300.0;
         QTest::newRow("assistant-plan") << "assistant-plan" << 20.0 << 20.0;
-        QTest::newRow("observe-screen") << "observe-screen" << 30.0 << 0.0;
-        QTest::newRow("ritual") << "ritual" << 30.0 << 0.0;
+        QTest::newRow("observe-screen") << "observe-screen" << 30.0 << 30.0;
+        QTest::newRow("ritual") << "ritual" << 30.0 << 30.0;
     }
 
     void theEndpointTable() {
@@ -256,22 +256,22 @@ private Q_SLOTS:
         QCOMPARE(built.exchangeTimeout.value_or(0), exchangeTimeout);
     }
 
-    // The client bounds an exchange by what the endpoint's row says and by nothing of its
-    // own: only the planner's function is cut off, at 20 s on the clock the client was given.
+    // Every function is cut off when its row's whole-exchange time has passed on the clock the
+    // client was given, and not before.
     void theExchangeBoundComesFromTheTable_data() {
         QTest::addColumn<QString>("endpoint");
-        QTest::addColumn<bool>("bounded");
-        QTest::newRow("generate-image") << "generate-image" << false;
-        QTest::newRow("assistant-plan") << "assistant-plan" << true;
-        QTest::newRow("observe-screen") << "observe-screen" << false;
-        QTest::newRow("ritual") << "ritual" << false;
+        QTest::addColumn<double>("bound");
+        QTest::newRow("generate-image") << "generate-image" << 300.0;
+        QTest::newRow("assistant-plan") << "assistant-plan" << 20.0;
+        QTest::newRow("observe-screen") << "observe-screen" << 30.0;
+        QTest::newRow("ritual") << "ritual" << 30.0;
     }
 
     void theExchangeBoundComesFromTheTable() {
         QFETCH(QString, endpoint);
-        QFETCH(bool, bounded);
+        QFETCH(double, bound);
         TestBackend::Response slow = TestBackend::answer(QByteArrayLiteral("{}"));
-        slow.delay = 1;
+        slow.delay = 5;
         m_server->respond(slow);
         ManualScheduler clock;
         BackendClient client(m_holder, clock);
@@ -280,17 +280,36 @@ private Q_SLOTS:
             client.send(endpointNamed(endpoint), QByteArrayLiteral("{}"));
         QSignalSpy arrived(m_server.get(), &TestBackend::requestReceived);
         QVERIFY(arrived.wait(5000));
-        clock.advance(19.9);
-        QCOMPARE(clock.pendingCount(), bounded ? 1 : 0);
-        clock.advance(1000);
+        clock.advance(bound - 0.1);
+        QCOMPARE(clock.pendingCount(), 1);
+        clock.advance(0.2);
         const BackendReply reply = QCoro::waitFor(std::move(pending));
-        if (bounded) {
-            QCOMPARE(reply.transportError,
-                     QStringLiteral("The backend did not answer within 20 seconds."));
-        } else {
-            QVERIFY2(!reply.isTransportFailure(), qPrintable(reply.transportError));
-            QCOMPARE(reply.status, 200);
-        }
+        QCOMPARE(reply.transportError,
+                 QStringLiteral("The backend did not answer within %1 seconds.").arg(bound));
+    }
+
+    // An answer of a byte now and then never counts as stalled, so only the whole-exchange
+    // bound ends it; a second call on the same client meanwhile goes out and comes back.
+    void aTricklingAnswerEndsAtTheBoundWithoutHoldingUpOthers() {
+        TestBackend::Response trickling = TestBackend::answer(QByteArray(1000, ' '));
+        trickling.declareLength = false;
+        trickling.trickle = 0.05;
+        m_server->respond(trickling, BackendEndpoint::ritual().path.toUtf8());
+
+        BackendClient client(m_holder, m_scheduler);
+        BackendEndpoint ritual = BackendEndpoint::ritual();
+        ritual.timeout = 0.3;
+        ritual.exchangeTimeout = 0.6;
+        QCoro::Task<BackendReply> stuck = client.send(ritual, QByteArrayLiteral("{}"));
+        const BackendReply other = sendTo(BackendEndpoint::observeScreen(), client);
+        QVERIFY2(!other.isTransportFailure(), qPrintable(other.transportError));
+        QCOMPARE(other.status, 200);
+        QVERIFY(!stuck.isReady());
+
+        const BackendReply reply = QCoro::waitFor(std::move(stuck));
+        QCOMPARE(reply.transportError,
+                 QStringLiteral("The backend did not answer within 0.6 seconds."));
+        QVERIFY(reply.body.isEmpty());
     }
 
     // A settings window may give another address, key or secret while the app runs: the very

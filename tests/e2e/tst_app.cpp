@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <csignal>
+
 class TestApp : public QObject {
     Q_OBJECT
 
@@ -146,6 +148,27 @@ private Q_SLOTS:
         third.start();
         QVERIFY(third.waitForLine(QRegularExpression(QStringLiteral("^PetPanel.firstFrame$")))
                     .hasMatch());
+    }
+
+    // A logout, `kill` or Ctrl+C ends the run through the event loop, so everything held is
+    // saved on the way out as when the user quits.
+    void quitSignalsEndTheRunTheOrdinaryWay_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+
+    void quitSignalsEndTheRunTheOrdinaryWay() {
+        QFETCH(int, signalNumber);
+        AppProcess app(freshEnvironment());
+        app.start();
+        QVERIFY(app.waitForLine(QRegularExpression(QStringLiteral("^PetPanel.firstFrame$")))
+                    .hasMatch());
+        QCOMPARE(::kill(static_cast<pid_t>(app.process().processId()), signalNumber), 0);
+        QVERIFY(app.waitForExit(5000));
+        QCOMPARE(app.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.process().exitCode(), 0);
     }
 
     void crashedCopyDoesNotBlockANewStart() {

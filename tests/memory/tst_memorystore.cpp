@@ -9,6 +9,10 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 // Thursday 8 May 2025, noon; the tests run with TZ=UTC.
@@ -29,6 +33,27 @@ QList<QByteArray> fileLines(const QString& fileName) {
         lines.removeLast();
     return lines;
 }
+
+// Qt's "user" bits repeat the owner's for our own files; owner, group and other count.
+const QFile::Permissions ownerGroupOther(0x7077);
+
+// While it lives, this process may not grow a file past `bytes`, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = static_cast<rlim_t>(bytes);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved = {};
+};
 
 QStringList contents(const QList<MemoryEntry>& entries) {
     QStringList out;
@@ -106,7 +131,9 @@ private Q_SLOTS:
         QVERIFY(fileLines(fileName()).constLast().endsWith("\"content\":\"new\"}"));
     }
 
-    void loadKeepsTheNewest4000AndTheNextRecordCompacts() {
+    // The file may run a tenth over 4000 lines; past that it is rewritten with the newest
+    // 4000 on a worker thread, and what is recorded meanwhile follows the rewrite.
+    void theFileIsTrimmedOnceItIsATenthOver() {
         QByteArray bytes;
         for (int i = 0; i < 4100; ++i)
             bytes += lineAt(noon.addSecs(i - 5000), QStringLiteral("m%1").arg(i));
@@ -117,18 +144,44 @@ private Q_SLOTS:
         QCOMPARE(store->entries().constFirst().content, QStringLiteral("m100"));
         QCOMPARE(fileLines(fileName()).size(), 4100);
 
-        store->record(QStringLiteral("observation"), QStringLiteral("Mail"), QStringLiteral("new"));
+        const int untilTheMargin = MemoryStore::maxEntries + MemoryStore::trimMargin - 4100;
+        for (int i = 0; i < untilTheMargin; ++i)
+            store->record(QStringLiteral("observation"), std::nullopt,
+                          QStringLiteral("a%1").arg(i));
+        QVERIFY(!store->isTrimming());
+        QCOMPARE(fileLines(fileName()).size(), 4400);
         QCOMPARE(store->entries().size(), 4000);
-        QCOMPARE(store->entries().constFirst().content, QStringLiteral("m101"));
-        const QList<QByteArray> lines = fileLines(fileName());
-        QCOMPARE(lines.size(), 4000);
-        QVERIFY(lines.constFirst().endsWith("\"content\":\"m101\"}"));
-        QCOMPARE(open()->entries(), store->entries());
 
-        // At the cap every record rewrites the file from the list.
-        store->record(QStringLiteral("observation"), std::nullopt, QStringLiteral("after"));
-        QCOMPARE(fileLines(fileName()).size(), 4000);
-        QCOMPARE(open()->entries().constLast().content, QStringLiteral("after"));
+        QSignalSpy trimming(store.get(), &MemoryStore::trimmingChanged);
+        store->record(QStringLiteral("observation"), QStringLiteral("Mail"),
+                      QStringLiteral("over"));
+        QVERIFY(store->isTrimming());
+        store->record(QStringLiteral("observation"), std::nullopt, QStringLiteral("during"));
+        QTRY_VERIFY_WITH_TIMEOUT(!store->isTrimming(), 5000);
+        QCOMPARE(trimming.size(), 2);
+        QCOMPARE(store->unwrittenCount(), 0);
+
+        const QList<QByteArray> lines = fileLines(fileName());
+        QCOMPARE(lines.size(), 4001);
+        QVERIFY(lines.constFirst().endsWith("\"content\":\"m401\"}"));
+        QVERIFY(lines.constLast().endsWith("\"content\":\"during\"}"));
+        QCOMPARE(contents(open()->entries()), contents(store->entries()));
+    }
+
+    // Quitting during a trim neither loses the trim nor what came after it.
+    void quittingSeesATrimThrough() {
+        QByteArray bytes;
+        for (int i = 0; i < MemoryStore::maxEntries + MemoryStore::trimMargin; ++i)
+            bytes += lineAt(noon, QStringLiteral("m%1").arg(i));
+        writeFile(bytes);
+        {
+            auto store = open();
+            store->record(QStringLiteral("observation"), std::nullopt, QStringLiteral("over"));
+            QVERIFY(store->isTrimming());
+            store->record(QStringLiteral("observation"), std::nullopt, QStringLiteral("last"));
+        }
+        QCOMPARE(fileLines(fileName()).size(), MemoryStore::maxEntries + 1);
+        QCOMPARE(open()->entries().constLast().content, QStringLiteral("last"));
     }
 
     void recordTrimsAndKeeps500Characters_data() {
@@ -217,32 +270,130 @@ private Q_SLOTS:
         QCOMPARE(contents(open()->entries()), QStringList{"fresh"});
     }
 
-    void fileErrorsAreSwallowed() {
+    void fileErrorsKeepTheMemories() {
         QVERIFY(QDir().mkpath(fileName())); // a folder where the file should be
         auto store = open();
+        QSignalSpy failed(store.get(), &MemoryStore::writeFailed);
         QVERIFY(store->entries().isEmpty());
         store->record(QStringLiteral("observation"), std::nullopt, QStringLiteral("kept"));
         store->record(QStringLiteral("observation"), std::nullopt, QStringLiteral("also"));
         QCOMPARE(contents(store->entries()), (QStringList{"kept", "also"}));
+        QCOMPARE(store->unwrittenCount(), 2);
+        QCOMPARE(failed.size(), 1);
         store->clear();
         QVERIFY(store->entries().isEmpty());
+        QCOMPARE(store->unwrittenCount(), 0);
+    }
+
+    // A full disk (here: the process may not grow a file past a size) takes no part of a
+    // line; the memories wait in order and are written once there is room, and the user is
+    // told once.
+    void aFullDiskLeavesTheFileWholeAndWritesLater() {
+        const QByteArray before = lineAt(noon, QStringLiteral("before"));
+        writeFile(before);
+        auto store = open();
+        QSignalSpy failed(store.get(), &MemoryStore::writeFailed);
+        {
+            const FileSizeLimit full(before.size() + 2); // room for `{"` and no more
+            for (int i = 0; i < 10; ++i)
+                store->record(QStringLiteral("observation"), std::nullopt,
+                              QStringLiteral("n%1").arg(i));
+            QCOMPARE(QFile(fileName()).size(), before.size());
+            QCOMPARE(store->unwrittenCount(), 10);
+            QCOMPARE(failed.size(), 1);
+            m_clock->advance(MemoryStore::retrySeconds);
+            QCOMPARE(QFile(fileName()).size(), before.size());
+            QCOMPARE(failed.size(), 1);
+        }
+        QCOMPARE(contents(open()->entries()), QStringList{"before"});
+
+        m_clock->advance(MemoryStore::retrySeconds);
+        QCOMPARE(store->unwrittenCount(), 0);
+        const QStringList all{"before", "n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9"};
+        QCOMPARE(contents(open()->entries()), all);
+
+        // A new failure is a new episode, told again.
+        {
+            const FileSizeLimit full(QFile(fileName()).size());
+            store->record(QStringLiteral("observation"), std::nullopt, QStringLiteral("again"));
+        }
+        QCOMPARE(failed.size(), 2);
+        store->record(QStringLiteral("observation"), std::nullopt, QStringLiteral("room"));
+        QCOMPARE(store->unwrittenCount(), 0);
+        QCOMPARE(contents(open()->entries()).mid(11), (QStringList{"again", "room"}));
+    }
+
+    // A trim that cannot be written (here: the folder takes no new file) leaves the file as
+    // it was and loses nothing.
+    void aTrimThatFailsLeavesTheFileAsItWas() {
+        if (::geteuid() == 0)
+            QSKIP("root writes into a read-only folder");
+        QByteArray bytes;
+        for (int i = 0; i < MemoryStore::maxEntries + MemoryStore::trimMargin; ++i)
+            bytes += lineAt(noon, QStringLiteral("m%1").arg(i));
+        writeFile(bytes);
+        auto store = open();
+        const auto folderPermissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+        store->record(QStringLiteral("observation"), std::nullopt, QStringLiteral("over"));
+        QTRY_VERIFY_WITH_TIMEOUT(!store->isTrimming(), 5000);
+        QVERIFY(QFile::setPermissions(m_dir->path(), folderPermissions));
+
+        QCOMPARE(store->unwrittenCount(), 0);
+        QCOMPARE(fileLines(fileName()).size(),
+                 MemoryStore::maxEntries + MemoryStore::trimMargin + 1);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"memory.jsonl"});
+        store->record(QStringLiteral("observation"), std::nullopt, QStringLiteral("next"));
+        QTRY_VERIFY_WITH_TIMEOUT(!store->isTrimming(), 5000);
+        QCOMPARE(fileLines(fileName()).size(), MemoryStore::maxEntries);
+        QCOMPARE(open()->entries().constLast().content, QStringLiteral("next"));
     }
 
     void diaryIsPrivate() {
         const QString folder = m_dir->path() + QStringLiteral("/deeper/Tamsel");
-        MemoryStore store(folder, *m_clock);
-        store.record(QStringLiteral("observation"), std::nullopt, QStringLiteral("secret day"));
+        auto store = std::make_unique<MemoryStore>(folder, *m_clock);
+        store->record(QStringLiteral("observation"), std::nullopt, QStringLiteral("secret day"));
         const auto owner = QFile::ReadOwner | QFile::WriteOwner;
-        // Qt's "user" bits repeat the owner's for our own files; owner, group and other count.
-        const QFile::Permissions ownerGroupOther(0x7077);
         QCOMPARE(QFileInfo(folder).permissions() & ownerGroupOther, owner | QFile::ExeOwner);
         const QString file = folder + QStringLiteral("/memory.jsonl");
         QCOMPARE(QFile(file).permissions() & ownerGroupOther, owner);
 
-        for (int i = 0; i < MemoryStore::maxEntries; ++i)
-            store.record(QStringLiteral("observation"), std::nullopt, QStringLiteral("x"));
+        for (int i = 0; i < MemoryStore::maxEntries + MemoryStore::trimMargin; ++i)
+            store->record(QStringLiteral("observation"), std::nullopt, QStringLiteral("x"));
+        QTRY_VERIFY_WITH_TIMEOUT(!store->isTrimming(), 5000);
         QCOMPARE(fileLines(file).size(), MemoryStore::maxEntries); // rewritten
         QCOMPARE(QFile(file).permissions() & ownerGroupOther, owner);
+
+        // A diary left readable by others is made private again when it is opened.
+        store.reset();
+        QVERIFY(QFile::setPermissions(file, owner | QFile::ReadGroup | QFile::ReadOther));
+        store = std::make_unique<MemoryStore>(folder, *m_clock);
+        QCOMPARE(QFile(file).permissions() & ownerGroupOther, owner);
+    }
+
+    // A link at the diary's place is replaced by a private file of its own; what it points
+    // to is never written.
+    void theDiaryIsNeverWrittenThroughALink() {
+        const QString target = m_dir->path() + QStringLiteral("/elsewhere");
+        const QByteArray old = lineAt(noon, QStringLiteral("old"));
+        {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        QVERIFY(QFile::link(target, fileName()));
+        auto store = open();
+        store->record(QStringLiteral("observation"), std::nullopt, QStringLiteral("new"));
+        QTRY_VERIFY_WITH_TIMEOUT(!store->isTrimming(), 5000);
+        store->record(QStringLiteral("observation"), std::nullopt, QStringLiteral("newer"));
+
+        QVERIFY(!QFileInfo(fileName()).isSymLink());
+        QCOMPARE(contents(open()->entries()), (QStringList{"old", "new", "newer"}));
+        QCOMPARE(QFile(fileName()).permissions() & ownerGroupOther,
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
     }
 
     void digestUsesTodayOrTheLast36Hours_data() {

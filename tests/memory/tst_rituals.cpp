@@ -7,6 +7,7 @@
 #include "messagecapture.h"
 #include "platform/fake/manualscheduler.h"
 #include "platform/fake/memorysettings.h"
+#include "platform/timerscheduler.h"
 #include "testbackend.h"
 
 #include <QJsonArray>
@@ -40,13 +41,15 @@ private:
     std::unique_ptr<MemoryStore> m_memory;
     MemorySettings m_settings;
     BackendSettingsHolder m_backend;
+    // The exchange with the test server takes real time while the schedule jumps ahead.
+    TimerScheduler m_networkClock;
     std::unique_ptr<BackendClient> m_client;
     QStringList m_said;
 
     void startAt(const QDateTime& wall) {
         m_client.reset();
         m_clock = std::make_unique<ManualScheduler>(wall);
-        m_client = std::make_unique<BackendClient>(m_backend, *m_clock);
+        m_client = std::make_unique<BackendClient>(m_backend, m_networkClock);
         m_memory = std::make_unique<MemoryStore>(m_dir->path(), *m_clock);
     }
     std::unique_ptr<Rituals> launch() {

@@ -7,6 +7,7 @@
 #include "messagecapture.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/fake/fakescreencapture.h"
+#include "platform/timerscheduler.h"
 #include "testbackend.h"
 
 #include <QImage>
@@ -56,6 +57,8 @@ private:
     std::unique_ptr<MemoryStore> m_memory;
     FakeScreenCapture m_capture;
     BackendSettingsHolder m_backend;
+    // The exchange with the test server takes real time while the schedule jumps ahead.
+    TimerScheduler m_networkClock;
     std::unique_ptr<BackendClient> m_client;
     QList<Nudge> m_nudges;
 
@@ -96,7 +99,7 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         m_client.reset();
         m_fake = std::make_unique<FakePlatform>();
-        m_client = std::make_unique<BackendClient>(m_backend, m_fake->scheduler);
+        m_client = std::make_unique<BackendClient>(m_backend, m_networkClock);
         m_memory = std::make_unique<MemoryStore>(m_dir->path(), m_fake->scheduler);
         m_capture = FakeScreenCapture();
         m_nudges.clear();

@@ -71,6 +71,29 @@ private Q_SLOTS:
         QCOMPARE(received.first().text, sent.text);
     }
 
+    // A shortcut daemon's call asks for no reply and its sender may be gone before the
+    // command is read.
+    void aCallWithoutReplyFromAGoneSenderIsDelivered() {
+        QList<AppCommand> received;
+        DBusCommandService service(connect(), [&](const AppCommand& c) { received << c; });
+        QVERIFY(service.registerOnBus());
+
+        QString senderName;
+        {
+            QDBusConnection sender = connect();
+            senderName = sender.name();
+            const QDBusMessage hide = QDBusMessage::createMethodCall(
+                DBusCommandService::serviceName, DBusCommandService::objectPath,
+                DBusCommandService::interfaceName, QStringLiteral("Hide"));
+            QVERIFY(sender.send(hide));
+            // The bus answers in order, so once this returns it has passed the call on.
+            QVERIFY(sender.interface()->isServiceRegistered(DBusCommandService::serviceName));
+        }
+        QDBusConnection::disconnectFromBus(senderName);
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 5000);
+        QCOMPARE(int(received.first().verb), int(Verb::hide));
+    }
+
     void noRunningCopySaysSo() {
         QString error;
         QVERIFY(!send(AppCommand{Verb::show}, 200, &error));

@@ -13,16 +13,19 @@
 #include <httplib.h>
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 Q_DECLARE_METATYPE(TestBackend::Response)
 
@@ -520,6 +523,78 @@ private Q_SLOTS:
         // The place is free again.
         m_upstream->respond(TestBackend::answer(completion({{"message", "hello again"}})));
         QCOMPARE(QCoro::waitFor(other.send(first)).status, 200);
+    }
+
+    // A request whose body is still on its way holds its place and, for a declared length,
+    // its share of the bodies' budget; what does not fit is turned away before its body is
+    // read, and both are free again once the caller goes.
+    void aBodyOnItsWayHoldsItsPlaceAndItsShare_data() {
+        QTest::addColumn<int>("maxConcurrent");
+        QTest::addColumn<int>("held"); // bodies at the cap announced and not sent
+        QTest::newRow("the last place") << 1 << 1;
+        QTest::newRow("the budget of two bodies at the cap") << 8 << 2;
+    }
+
+    void aBodyOnItsWayHoldsItsPlaceAndItsShare() {
+        QFETCH(int, maxConcurrent);
+        QFETCH(int, held);
+        ServerConfig c = config();
+        c.maxConcurrent = maxConcurrent;
+        c.maxBody = 4096;
+        start(c);
+        std::vector<std::unique_ptr<QTcpSocket>> senders;
+        for (int i = 0; i < held; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_server->port()));
+            QVERIFY(socket->waitForConnected(2000));
+            socket->write("POST /functions/v1/ritual HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                          "Content-Type: application/json\r\napikey: " +
+                          key.toUtf8() + "\r\nx-quib-secret: " + secret.toUtf8() +
+                          "\r\nContent-Length: 4096\r\n\r\n");
+            QVERIFY(socket->waitForBytesWritten(2000));
+            senders.push_back(std::move(socket));
+        }
+        // Until the server has read the heads a request may still pass; it then may not.
+        int status = 0;
+        for (int attempt = 0; attempt < 50 && status != 503; ++attempt) {
+            status = post("ritual", ritualRequest()).status;
+            if (status != 503)
+                QTest::qWait(100);
+        }
+        QCOMPARE(status, 503);
+
+        senders.clear();
+        m_upstream->setFallback(TestBackend::answer(completion({{"message", "room again"}})));
+        QTRY_COMPARE_WITH_TIMEOUT(post("ritual", ritualRequest()).status, 200, 5000);
+    }
+
+    // A body that trickles in a byte at a time is given up on when its time is over, not
+    // when a read has waited in vain.
+    void aTricklingBodyIsCutOffAtItsDeadline() {
+        ServerConfig c = config();
+        c.bodyTimeout = 500ms;
+        start(c);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_server->port()));
+        QVERIFY(socket.waitForConnected(2000));
+        socket.write("POST /functions/v1/ritual HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                     "Content-Type: application/json\r\napikey: " +
+                     key.toUtf8() + "\r\nx-quib-secret: " + secret.toUtf8() +
+                     "\r\nContent-Length: 100\r\n\r\n");
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QByteArray answer;
+        for (int i = 0; i < 50 && socket.state() == QAbstractSocket::ConnectedState; ++i) {
+            socket.write(" ");
+            socket.waitForBytesWritten(100);
+            socket.waitForReadyRead(100);
+            answer += socket.readAll();
+            if (answer.contains("\r\n\r\n"))
+                break;
+        }
+        QVERIFY2(answer.startsWith("HTTP/1.1 408"), answer.constData());
+        QVERIFY(elapsed.elapsed() < 3000);
+        QVERIFY(m_upstream->requests().isEmpty());
     }
 
     void anOversizedBodyIsRefusedAndTheServerCarriesOn() {

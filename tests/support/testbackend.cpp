@@ -130,7 +130,21 @@ void TestBackend::answer(QTcpSocket* socket, const Response& response) {
     else
         head += "Connection: close\r\n";
     socket->write(head + "\r\n");
+    if (response.trickle > 0) {
+        trickle(socket, response.body, response.trickle);
+        return;
+    }
     socket->write(response.body);
     if (!response.declareLength || response.closeAfter)
         socket->disconnectFromHost();
+}
+
+void TestBackend::trickle(QTcpSocket* socket, const QByteArray& rest, double interval) {
+    if (rest.isEmpty()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(rest.left(1));
+    QTimer::singleShot(static_cast<int>(std::lround(interval * 1000)), socket,
+                       [this, socket, rest, interval] { trickle(socket, rest.mid(1), interval); });
 }

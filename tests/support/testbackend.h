@@ -30,6 +30,7 @@ public:
         bool declareLength = true; // false: no Content-Length, the body ends when we hang up
         bool hangUp = false;       // close the connection instead of answering
         bool closeAfter = false;   // close it right after answering, without saying so
+        double trickle = 0;        // seconds between the body's bytes; 0: all at once
     };
 
     // An answer with `body` and `status`, sent after `delay` seconds.
@@ -77,6 +78,7 @@ Q_SIGNALS:
 private:
     void readFrom(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Response& response);
+    void trickle(QTcpSocket* socket, const QByteArray& rest, double interval);
     Response nextResponse(const QByteArray& path);
 
     QTcpServer m_server;

@@ -3,10 +3,7 @@
 
 #include "platform/trace.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
-
-#include <unistd.h>
 
 DBusCommandService::DBusCommandService(QDBusConnection connection,
                                        std::function<void(const AppCommand&)> handler,
@@ -46,19 +43,7 @@ void DBusCommandService::takeName() {
         TAMSEL_TRACE() << "CommandService.name = " << serviceName;
 }
 
-bool DBusCommandService::callerIsThisUser() {
-    if (!calledFromDBus())
-        return true;
-    const auto uid = connection().interface()->serviceUid(message().service());
-    if (uid.isValid() && uid.value() == getuid())
-        return true;
-    sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Tamsel answers its own user only"));
-    return false;
-}
-
 void DBusCommandService::deliver(AppCommand::Verb verb, std::optional<QString> text) {
-    if (!callerIsThisUser())
-        return;
     AppCommand command;
     command.verb = verb;
     if (text && !text->trimmed().isEmpty())

@@ -4,15 +4,16 @@
 #include "platform/appcommand.h"
 
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QObject>
 
 #include <functional>
 
 // The running copy's end of `tamsel --verb`: the object /org/tamsel/Tamsel under the name
-// org.tamsel.Tamsel on the session bus. Each method hands its command to `handler`. Calls
-// from another user's process are refused.
-class DBusCommandService : public QObject, protected QDBusContext {
+// org.tamsel.Tamsel on the session bus. Each method hands its command to `handler`, also when
+// the caller asked for no reply and is gone by then (keyboard shortcut daemons call so). The
+// session bus lets only the user's own processes connect, so callers are not asked who they
+// are.
+class DBusCommandService : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.tamsel.Tamsel")
 public:
@@ -40,7 +41,6 @@ public Q_SLOTS:
 
 private:
     void deliver(AppCommand::Verb verb, std::optional<QString> text = std::nullopt);
-    bool callerIsThisUser();
     void takeName();
 
     QDBusConnection m_connection;
