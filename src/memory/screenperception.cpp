@@ -234,8 +234,9 @@ QCoro::Task<QList<QRect>> ScreenPerception::privateFrames(QList<StackedWindow> w
     for (const StackedWindow& window : windows) {
         bool hidden = window.app.pid == ownPid || isExcluded(window.app);
         if (!hidden) {
-            hidden = co_await m_browsers.isPrivateWindow(
-                FrontWindow{window.app.appId.value_or(QString()), window.title, window.app.pid});
+            const FrontWindow shown{window.app.appId.value_or(QString()), window.title,
+                                    window.app.pid};
+            hidden = co_await m_browsers.isPrivateWindow(shown);
             if (!self)
                 co_return {};
         }

@@ -35,10 +35,12 @@ QCoro::Task<bool> SessionBrowserTabs::isPrivateWindow(FrontWindow window) {
         co_return true;
     if (BrowserIds::isFirefoxFamily(*browserId))
         co_return false;
-    window.appId = *browserId;
-    const QFuture<std::optional<QString>> known =
-        QtConcurrent::run(&m_worker, [this, window] { return lookUp(window); });
-    co_return !(co_await known);
+    FrontWindow asked = window;
+    asked.appId = *browserId;
+    const QFuture<std::optional<QString>> lookup =
+        QtConcurrent::run(&m_worker, [this, asked] { return lookUp(asked); });
+    const std::optional<QString> known = co_await lookup;
+    co_return !known;
 }
 
 std::optional<QString> SessionBrowserTabs::lookUp(const FrontWindow& window) {
