@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What one "Remember my day" look costs on a 1920 × 1080 X screen showing a busy desktop
-// (text and coloured panels): CPU of our own for grab + scale + JPEG + Base64, the size of
-// the request body, and the longest CPU stretch of the GUI thread during a whole tick.
+// (text and coloured panels): CPU of our own for grab + scale + JPEG + Base64, without masks
+// and with two private windows painted over; a look at the window stack; the size of the
+// request body, and the longest CPU stretch of the GUI thread during a whole tick.
 // Needs an X server; the loopback backend runs in a process of its own.
 //
 //   cmake --build build --target bench_perception
@@ -13,6 +14,7 @@
 #include "memory/screenperception.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/x11/x11screencapture.h"
+#include "platform/x11/x11windowstack.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -84,21 +86,38 @@ int main(int argc, char** argv) {
     while (settle.elapsed() < 1000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
-    const QSize display = *capture->mainDisplaySize();
+    const QRect area = capture->displays().first();
+    const QSize display = area.size();
     const QSize size = ScreenPerception::captureSize(display);
-    const QRect area(QPoint(0, 0), display);
-    std::vector<double> cpu;
-    qsizetype imageBytes = 0;
+    // A password manager beside the editor and a private browser window below it.
+    const QList<QRect> privateWindows = {QRect(1100, 150, 700, 500), QRect(0, 540, 960, 540)};
+    for (const QList<QRect>& masks : {QList<QRect>(), privateWindows}) {
+        std::vector<double> cpu;
+        qsizetype imageBytes = 0;
+        for (int i = 0; i < 15; ++i) {
+            const double before = threadCpuMs();
+            imageBytes =
+                X11ScreenCapture::grabJpegBase64(qgetenv("DISPLAY"), area, masks, size, 0.5)
+                    .value_or(QByteArray())
+                    .size();
+            cpu.push_back(threadCpuMs() - before);
+        }
+        std::printf("capture %dx%d -> %dx%d, %lld windows masked: %.1f ms CPU (median of 15), "
+                    "image %.1f KB in Base64\n",
+                    display.width(), display.height(), size.width(), size.height(),
+                    static_cast<long long>(masks.size()), median(cpu),
+                    static_cast<double>(imageBytes) / 1024.0);
+    }
+    auto stack = X11WindowStack::create();
+    std::vector<double> listing;
+    qsizetype windowCount = 0;
     for (int i = 0; i < 15; ++i) {
         const double before = threadCpuMs();
-        imageBytes = X11ScreenCapture::grabJpegBase64(qgetenv("DISPLAY"), area, size, 0.5)
-                         .value_or(QByteArray())
-                         .size();
-        cpu.push_back(threadCpuMs() - before);
+        windowCount = stack->windowsNow().value_or(QList<StackedWindow>()).size();
+        listing.push_back(threadCpuMs() - before);
     }
-    std::printf("capture %dx%d -> %dx%d: %.1f ms CPU (median of 15), image %.1f KB in Base64\n",
-                display.width(), display.height(), size.width(), size.height(), median(cpu),
-                static_cast<double>(imageBytes) / 1024.0);
+    std::printf("window stack: %lld windows in %.2f ms CPU (median of 15)\n",
+                static_cast<long long>(windowCount), median(listing));
 
     // A whole tick on the GUI thread, watched by a 1 ms timer.
     FakePlatform fake;
@@ -106,8 +125,17 @@ int main(int argc, char** argv) {
     MemoryStore memory(dir.path(), fake.scheduler);
     fake.settings.setValue(QStringLiteral("quib.perception.enabled"), true);
     BackendClient client(server.settings(), fake.scheduler);
-    ScreenPerception perception(fake.scheduler, fake.settings, fake.workspace, *capture, client,
-                                memory);
+    fake.windowStack.list = {
+        StackedWindow{privateWindows[0],
+                      RunningApplication{QStringLiteral("org.keepassxc.KeePassXC"),
+                                         QStringLiteral("KeePassXC"), 1},
+                      QString(), false},
+        StackedWindow{privateWindows[1],
+                      RunningApplication{QStringLiteral("firefox"), QStringLiteral("Firefox"), 2},
+                      QStringLiteral("Bank \u2014 Mozilla Firefox Private Browsing"), false}};
+    fake.browserTabs.privateTitles = {fake.windowStack.list.last().title};
+    ScreenPerception perception(fake.scheduler, fake.settings, fake.workspace, *capture,
+                                fake.windowStack, fake.browserTabs, client, memory);
     // The GUI thread's own CPU time between two firings of a 1 ms timer: how long it was
     // busy at a stretch, whatever else the machine runs.
     double longestGapMs = 0;

@@ -61,7 +61,8 @@ AppController::Parts CompositionRoot::appParts() {
         m_identity = std::make_unique<LocalIdentity>(m_platform.settings);
         m_perception = std::make_unique<ScreenPerception>(
             m_platform.scheduler, m_platform.settings, m_platform.workspace,
-            m_platform.screenCapture, m_backendClient, memoryStore());
+            m_platform.screenCapture, m_platform.windowStack, m_platform.browserTabs,
+            m_backendClient, memoryStore());
         m_rituals = std::make_unique<Rituals>(m_platform.scheduler, m_platform.settings,
                                               m_backendClient, memoryStore());
         m_state = std::make_unique<PetState>(m_characters.currentId(), true, m_platform.scheduler,

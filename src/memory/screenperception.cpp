@@ -5,14 +5,18 @@
 #include "backend/backendendpoint.h"
 #include "backend/backendjson.h"
 #include "memory/memorystore.h"
+#include "platform/browsertabs.h"
 #include "platform/screencapture.h"
 #include "platform/settingsstore.h"
 #include "platform/trace.h"
+#include "platform/windowstack.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegion>
 
 #include <algorithm>
 
@@ -64,12 +68,15 @@ const QStringList ScreenPerception::excludedNameNeedles = {
 
 ScreenPerception::ScreenPerception(Scheduler& scheduler, SettingsStore& settings,
                                    Workspace& workspace, ScreenCapture& capture,
+                                   WindowStack& windows, BrowserTabs& browsers,
                                    BackendClient& backend, MemoryStore& memory, QObject* parent)
     : QObject(parent)
     , m_scheduler(scheduler)
     , m_settings(settings)
     , m_workspace(workspace)
     , m_capture(capture)
+    , m_windows(windows)
+    , m_browsers(browsers)
     , m_backend(backend)
     , m_memory(memory)
     , m_enabled(settings.value(defaultsKey).toBool())
@@ -146,14 +153,49 @@ QCoro::Task<> ScreenPerception::tick() {
     // Without a backend there is nobody to show the picture to: do not take it.
     if (!m_backend.isConfigured())
         co_return;
-    const std::optional<QSize> display = m_capture.mainDisplaySize();
-    if (!display)
+    const QList<QRect> displays = m_capture.displays();
+    if (displays.isEmpty())
         co_return;
-    std::optional<QByteArray> image =
-        co_await m_capture.captureJpegBase64(captureSize(*display), jpegQuality);
+    const std::optional<QList<StackedWindow>> windows = co_await m_windows.windows();
+    if (!self)
+        co_return;
+    QList<QRect> masks;
+    if (windows) {
+        masks = co_await privateFrames(*windows);
+        if (!self)
+            co_return;
+    }
+    const QRect display = frontDisplay(windows.value_or(QList<StackedWindow>()), displays);
+    std::optional<QByteArray> image = co_await m_capture.captureJpegBase64(
+        display, masks, captureSize(display.size()), jpegQuality);
     // Switched off while the picture was taken, or another tick got there first: drop it.
     if (!self || !image || !m_enabled || m_inFlight)
         co_return;
+    // A private window that came or moved while the picture was taken may be in it uncovered.
+    if (windows) {
+        const std::optional<QList<StackedWindow>> after = co_await m_windows.windows();
+        if (!self)
+            co_return;
+        if (!after) {
+            TAMSEL_TRACE() << "Perception.tick = dropped (windows moved)";
+            co_return;
+        }
+        const QList<QRect> afterMasks = co_await privateFrames(*after);
+        if (!self)
+            co_return;
+        QRegion uncovered;
+        for (const QRect& m : afterMasks)
+            uncovered += m.intersected(display);
+        for (const QRect& m : masks)
+            uncovered -= m;
+        if (!uncovered.isEmpty()) {
+            TAMSEL_TRACE() << "Perception.tick = dropped (windows moved)";
+            co_return;
+        }
+    }
+    if (!m_enabled || m_inFlight)
+        co_return;
+    TAMSEL_TRACE() << "Perception.masked = " << masks.size();
     setInFlight(true);
 
     const auto secondsInApp = static_cast<qint64>(m_scheduler.now() - m_appSince);
@@ -183,6 +225,44 @@ QCoro::Task<> ScreenPerception::tick() {
         if (const std::optional<ObsBody> decoded = decodeEnvelope(*answer))
             handle(*decoded, name);
     setInFlight(false);
+}
+
+QCoro::Task<QList<QRect>> ScreenPerception::privateFrames(QList<StackedWindow> windows) {
+    QPointer<ScreenPerception> self(this);
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    QList<QRect> frames;
+    for (const StackedWindow& window : windows) {
+        bool hidden = window.app.pid == ownPid || isExcluded(window.app);
+        if (!hidden) {
+            const FrontWindow shown{window.app.appId.value_or(QString()), window.title,
+                                    window.app.pid};
+            hidden = co_await m_browsers.isPrivateWindow(shown);
+            if (!self)
+                co_return {};
+        }
+        if (hidden)
+            frames << window.frame;
+    }
+    co_return frames;
+}
+
+QRect ScreenPerception::frontDisplay(const QList<StackedWindow>& windows,
+                                     const QList<QRect>& displays) {
+    const auto front = std::find_if(windows.cbegin(), windows.cend(),
+                                    [](const StackedWindow& w) { return w.active; });
+    QRect best = displays.first();
+    if (front == windows.cend())
+        return best;
+    qint64 bestArea = 0;
+    for (const QRect& display : displays) {
+        const QRect shared = display.intersected(front->frame);
+        const qint64 area = qint64(shared.width()) * shared.height();
+        if (area > bestArea) {
+            bestArea = area;
+            best = display;
+        }
+    }
+    return best;
 }
 
 void ScreenPerception::handle(const ObsBody& body, const QString& app) {

@@ -3,9 +3,12 @@
 
 #include "memory/nudge.h"
 #include "platform/scheduler.h"
+#include "platform/stackedwindow.h"
 #include "platform/workspace.h"
 
+#include <QList>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QStringList>
 
@@ -15,14 +18,19 @@
 #include <optional>
 
 class BackendClient;
+class BrowserTabs;
 class MemoryStore;
 class ScreenCapture;
 class SettingsStore;
+class WindowStack;
 
-// "Remember my day": while switched on, looks at the main display every four minutes,
-// unless a private application is in front or the screen is locked, and sends a small
-// JPEG with a little context to the backend. The one-line observation goes into the memory
-// diary; a new nudge goes to the controller. No picture is ever kept or written anywhere.
+// "Remember my day": while switched on, looks every four minutes at the monitor that holds
+// the window in front, unless a private application is in front or the screen is locked, and
+// sends a small JPEG with a little context to the backend. Every private window shown
+// (password managers and the like, the user's never-watch apps, private and incognito
+// browser windows, our own windows) is painted over, frame included, before the picture is
+// scaled. The one-line observation goes into the memory diary; a new nudge goes to the
+// controller. No picture is ever kept or written anywhere.
 class ScreenPerception : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
@@ -58,8 +66,8 @@ public:
     // Starts looking when the stored switch is on. Asks through `backend`; while it has no
     // usable settings no picture is taken.
     ScreenPerception(Scheduler& scheduler, SettingsStore& settings, Workspace& workspace,
-                     ScreenCapture& capture, BackendClient& backend, MemoryStore& memory,
-                     QObject* parent = nullptr);
+                     ScreenCapture& capture, WindowStack& windows, BrowserTabs& browsers,
+                     BackendClient& backend, MemoryStore& memory, QObject* parent = nullptr);
     ~ScreenPerception() override;
 
     bool enabled() const { return m_enabled; }
@@ -82,6 +90,9 @@ public:
     static std::optional<QString> utterance(const std::optional<SuggestedAction>& action);
     // The frame size for a display: at most `maxWidth` wide, never enlarged.
     static QSize captureSize(QSize display);
+    // The display that holds most of the window in front; the first (primary) one when no
+    // window is in front or it lies on none. `displays` is not empty.
+    static QRect frontDisplay(const QList<StackedWindow>& windows, const QList<QRect>& displays);
     // An observe-screen answer, or none when it does not decode.
     static std::optional<ObsBody> decodeEnvelope(const QByteArray& body);
 
@@ -104,11 +115,15 @@ private:
     void setInFlight(bool inFlight);
     void storeExclusions();
     void handle(const ObsBody& body, const QString& app);
+    // The frames of the private windows among `windows`.
+    QCoro::Task<QList<QRect>> privateFrames(QList<StackedWindow> windows);
 
     Scheduler& m_scheduler;
     SettingsStore& m_settings;
     Workspace& m_workspace;
     ScreenCapture& m_capture;
+    WindowStack& m_windows;
+    BrowserTabs& m_browsers;
     BackendClient& m_backend;
     MemoryStore& m_memory;
 

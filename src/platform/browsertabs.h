@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/frontwindow.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -12,4 +14,7 @@ class BrowserTabs {
 public:
     virtual ~BrowserTabs() = default;
     virtual QCoro::Task<std::optional<QString>> frontTabAddress(QString browserId) = 0;
+    // Whether `window` (any window, front or not) is a supported browser's private or
+    // incognito window, or one that cannot be shown to be an ordinary one.
+    virtual QCoro::Task<bool> isPrivateWindow(FrontWindow window) = 0;
 };

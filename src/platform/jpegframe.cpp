@@ -3,8 +3,22 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <cmath>
+
+void JpegFrame::mask(QImage& frame, const QList<QRect>& masks) {
+    const QRect inside = frame.rect();
+    QPainter painter;
+    for (const QRect& area : masks) {
+        const QRect covered = area.intersected(inside);
+        if (covered.isEmpty())
+            continue;
+        if (!painter.isActive())
+            painter.begin(&frame);
+        painter.fillRect(covered, maskColor);
+    }
+}
 
 std::optional<QByteArray> JpegFrame::base64(const QImage& frame, QSize size, double quality) {
     if (frame.isNull() || size.isEmpty())

@@ -9,8 +9,9 @@ public:
     bool preflightAccess() override { return false; }
     bool requestAccess() override { return false; }
     QCoro::Task<bool> isScreenLocked() override { co_return false; }
-    std::optional<QSize> mainDisplaySize() override { return std::nullopt; }
-    QCoro::Task<std::optional<QByteArray>> captureJpegBase64(QSize, double) override {
+    QList<QRect> displays() override { return {}; }
+    QCoro::Task<std::optional<QByteArray>> captureJpegBase64(QRect, QList<QRect>, QSize,
+                                                             double) override {
         co_return std::nullopt;
     }
     void openScreenRecordingSettings() override {}

@@ -11,6 +11,7 @@ class Pointer;
 class BrowserTabs;
 class FullscreenWatch;
 class ScreenCapture;
+class WindowStack;
 
 // The desktop services together, as the entry point fills them with the real ones (x11/) and
 // tests with fakes (fake/). Only the controller that builds the pet takes the whole bundle;
@@ -26,4 +27,5 @@ struct Platform {
     BrowserTabs& browserTabs;
     FullscreenWatch& fullscreen;
     ScreenCapture& screenCapture;
+    WindowStack& windowStack;
 };

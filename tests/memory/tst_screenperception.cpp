@@ -10,6 +10,7 @@
 #include "platform/timerscheduler.h"
 #include "testbackend.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,6 +20,8 @@
 #include <QTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(StackedWindow)
 
 namespace {
 
@@ -45,6 +48,34 @@ QByteArray observation(const QString& text, bool shouldNudge = false,
         .toJson(QJsonDocument::Compact);
 }
 
+StackedWindow window(QRect frame, const QString& id, const QString& name,
+                     const QString& title = QString(), bool active = false) {
+    StackedWindow w{frame, app(id, name), title, active};
+    return w;
+}
+
+// The picture the backend received.
+QImage sentPicture(const QJsonObject& body) {
+    return QImage::fromData(
+        QByteArray::fromBase64(body.value(QStringLiteral("image")).toString().toLatin1(),
+                               QByteArray::AbortOnBase64DecodingErrors),
+        "JPEG");
+}
+
+// Whether every pixel of `area` is within `tolerance` of `color` in each channel (JPEG
+// noise).
+bool flat(const QImage& picture, QRect area, QColor color, int tolerance = 12) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - color.red()) > tolerance ||
+                std::abs(c.green() - color.green()) > tolerance ||
+                std::abs(c.blue() - color.blue()) > tolerance)
+                return false;
+        }
+    return true;
+}
+
 } // namespace
 
 class TestScreenPerception : public QObject {
@@ -63,9 +94,9 @@ private:
     QList<Nudge> m_nudges;
 
     std::unique_ptr<ScreenPerception> make() {
-        auto perception =
-            std::make_unique<ScreenPerception>(m_fake->scheduler, m_fake->settings,
-                                               m_fake->workspace, m_capture, *m_client, *m_memory);
+        auto perception = std::make_unique<ScreenPerception>(
+            m_fake->scheduler, m_fake->settings, m_fake->workspace, m_capture, m_fake->windowStack,
+            m_fake->browserTabs, *m_client, *m_memory);
         perception->onNudge = [this](const Nudge& nudge) { m_nudges.append(nudge); };
         return perception;
     }
@@ -129,7 +160,7 @@ private Q_SLOTS:
     }
 
     void tickSendsPictureContextAndMemoryThenRemembers() {
-        m_capture.display = QSize(2560, 1440);
+        m_capture.monitors = {QRect(0, 0, 2560, 1440)};
         m_fake->workspace.front = app(QStringLiteral("firefox"), QStringLiteral("Firefox"));
         m_memory->record(QStringLiteral("interaction"), std::nullopt, QStringLiteral("Asked"));
         const QStringList digest = m_memory->promptContext(30);
@@ -166,6 +197,126 @@ private Q_SLOTS:
         QCOMPARE(remembered.app, std::optional(QStringLiteral("Firefox")));
         QCOMPARE(remembered.content, QStringLiteral("Reading mail"));
         QVERIFY(MessageCapture::all().contains(QStringLiteral("Perception.tick = sent")));
+    }
+
+    void whichWindowsArePaintedOver_data() {
+        QTest::addColumn<StackedWindow>("beside");
+        QTest::addColumn<QStringList>("userWords");
+        QTest::addColumn<bool>("masked");
+        const QRect place(100, 100, 400, 300);
+        const QStringList none;
+        QTest::newRow("password manager by id")
+            << window(place, QStringLiteral("org.keepassxc.KeePassXC"), QStringLiteral("KeePassXC"))
+            << none << true;
+        QTest::newRow("banking by name")
+            << window(place, QStringLiteral("bankapp"), QStringLiteral("Example Bank")) << none
+            << true;
+        QTest::newRow("never-watch word")
+            << window(place, QStringLiteral("signal"), QStringLiteral("Signal"))
+            << QStringList{QStringLiteral("signal")} << true;
+        QTest::newRow("private browser window")
+            << window(place, QStringLiteral("firefox"), QStringLiteral("Firefox"),
+                      QStringLiteral("Secret \u2014 Mozilla Firefox Private Browsing"))
+            << none << true;
+        QTest::newRow("ordinary browser window")
+            << window(place, QStringLiteral("firefox"), QStringLiteral("Firefox"),
+                      QStringLiteral("News \u2014 Mozilla Firefox"))
+            << none << false;
+        StackedWindow own = window(place, QStringLiteral("tamsel"), QStringLiteral("Tamsel"),
+                                   QStringLiteral("Nibbet"));
+        own.app.pid = QCoreApplication::applicationPid();
+        QTest::newRow("our own window") << own << none << true;
+        QTest::newRow("ordinary app")
+            << window(place, QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"))
+            << none << false;
+    }
+    void whichWindowsArePaintedOver() {
+        QFETCH(StackedWindow, beside);
+        QFETCH(QStringList, userWords);
+        QFETCH(bool, masked);
+        m_fake->settings.setValue(QStringLiteral("quib.perception.userExclusions"), userWords);
+        m_fake->browserTabs.privateTitles = {
+            QStringLiteral("Secret \u2014 Mozilla Firefox Private Browsing")};
+        const StackedWindow editor = window(QRect(0, 0, 1440, 900), QStringLiteral("code"),
+                                            QStringLiteral("Code"), QString(), true);
+        m_fake->windowStack.list = {beside, editor};
+        m_fake->workspace.front = editor.app;
+        auto perception = makeOn();
+        advance(*perception, 12);
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_capture.lastMasks, masked ? QList<QRect>{beside.frame} : QList<QRect>());
+    }
+
+    // The block goes over the window's whole frame in the picture's own pixels, before it
+    // is scaled: what is sent there is one flat colour; the rest of the screen is as it was.
+    void thePictureSentIsMaskedBeforeScaling() {
+        QImage desktop(2560, 1440, QImage::Format_RGB32);
+        desktop.fill(Qt::white);
+        for (int x = 0; x < desktop.width(); x += 8) // fine detail that scaling would blur
+            for (int y = 0; y < desktop.height(); ++y)
+                desktop.setPixelColor(x, y, Qt::black);
+        m_capture.monitors = {QRect(0, 0, 2560, 1440)};
+        m_capture.desktop = desktop;
+        const StackedWindow editor = window(QRect(0, 0, 2560, 1440), QStringLiteral("code"),
+                                            QStringLiteral("Code"), QString(), true);
+        const StackedWindow vault =
+            window(QRect(1600, 200, 800, 600), QStringLiteral("org.keepassxc.KeePassXC"),
+                   QStringLiteral("KeePassXC"));
+        m_fake->windowStack.list = {editor, vault};
+        auto perception = makeOn();
+        advance(*perception, 12);
+        QCOMPARE(m_server->requests().size(), 1);
+        const QImage picture = sentPicture(sent(0));
+        QCOMPARE(picture.size(), QSize(1280, 720));
+        // Half the size, one JPEG block in from each edge, where the stripes beside ring.
+        QVERIFY(flat(picture, QRect(816, 116, 368, 268), JpegFrame::maskColor));
+        QVERIFY(!flat(picture, QRect(100, 100, 200, 200), JpegFrame::maskColor, 40));
+    }
+
+    void picturesTheMonitorOfTheFrontWindow_data() {
+        QTest::addColumn<QRect>("front"); // empty: no window in front
+        QTest::addColumn<QRect>("display");
+        const QRect primary(0, 0, 1920, 1080);
+        const QRect second(1920, 200, 1280, 1024);
+        QTest::newRow("on the second monitor") << QRect(2000, 300, 600, 400) << second;
+        QTest::newRow("on the primary") << QRect(10, 10, 600, 400) << primary;
+        QTest::newRow("mostly on the second") << QRect(1800, 300, 800, 400) << second;
+        QTest::newRow("nothing in front") << QRect() << primary;
+        QTest::newRow("on no monitor") << QRect(5000, 5000, 10, 10) << primary;
+    }
+    void picturesTheMonitorOfTheFrontWindow() {
+        QFETCH(QRect, front);
+        QFETCH(QRect, display);
+        m_capture.monitors = {QRect(0, 0, 1920, 1080), QRect(1920, 200, 1280, 1024)};
+        if (!front.isEmpty())
+            m_fake->windowStack.list = {
+                window(front, QStringLiteral("code"), QStringLiteral("Code"), QString(), true)};
+        auto perception = makeOn();
+        advance(*perception, 12);
+        QCOMPARE(m_capture.lastDisplay, display);
+        QCOMPARE(sentPicture(sent(0)).size(), ScreenPerception::captureSize(display.size()));
+    }
+
+    // A private window that shows up or moves between the look at the windows and the picture
+    // may be in the picture uncovered: that picture is not sent.
+    void aPrivateWindowMovingDuringThePictureDropsIt() {
+        const StackedWindow vault =
+            window(QRect(100, 100, 300, 200), QStringLiteral("org.keepassxc.KeePassXC"),
+                   QStringLiteral("KeePassXC"));
+        m_fake->windowStack.list = {vault};
+        m_fake->windowStack.afterAsked = [this] {
+            m_fake->windowStack.list.first().frame.translate(400, 0);
+            m_fake->windowStack.afterAsked = nullptr;
+        };
+        auto perception = makeOn();
+        advance(*perception, 12);
+        QCOMPARE(m_capture.captures, 1);
+        QCOMPARE(m_server->requests().size(), 0);
+        QVERIFY(MessageCapture::all().contains(
+            QStringLiteral("Perception.tick = dropped (windows moved)")));
+        // Where it stays put, the next look goes out.
+        advance(*perception, 240);
+        QCOMPARE(m_server->requests().size(), 1);
     }
 
     void nothingInFrontIsYourScreen() {

@@ -10,6 +10,8 @@ class TestTabTitleMatch : public QObject {
 private Q_SLOTS:
     void address_data();
     void address();
+    void privateWindow_data();
+    void privateWindow();
 };
 
 void TestTabTitleMatch::address_data() {
@@ -78,6 +80,27 @@ void TestTabTitleMatch::address() {
     QFETCH(Tabs, tabs);
     QFETCH(std::optional<QString>, address);
     QCOMPARE(TabTitleMatch::address(windowTitle, tabs), address);
+}
+
+void TestTabTitleMatch::privateWindow_data() {
+    QTest::addColumn<QString>("windowTitle");
+    QTest::addColumn<bool>("isPrivate");
+    QTest::newRow("Firefox private page")
+        << QStringLiteral("GitHub \u2014 Mozilla Firefox Private Browsing") << true;
+    // A new private window of Firefox ESR 153 has no page title at all.
+    QTest::newRow("Firefox private, no page") << "Mozilla Firefox Private Browsing" << true;
+    QTest::newRow("Firefox normal") << QStringLiteral("GitHub \u2014 Mozilla Firefox") << false;
+    QTest::newRow("Firefox normal, no page") << "Mozilla Firefox" << false;
+    QTest::newRow("Chrome incognito marker") << "GitHub - Google Chrome (Incognito)" << true;
+    // Chromium 156's incognito windows carry no marker: the title alone cannot tell.
+    QTest::newRow("Chromium incognito, as titled") << "GitHub - Chromium" << false;
+    QTest::newRow("private words in the page title only") << "Private Browsing - Chromium" << false;
+}
+
+void TestTabTitleMatch::privateWindow() {
+    QFETCH(QString, windowTitle);
+    QFETCH(bool, isPrivate);
+    QCOMPARE(TabTitleMatch::isPrivateWindow(windowTitle), isPrivate);
 }
 
 QTEST_GUILESS_MAIN(TestTabTitleMatch)

@@ -37,8 +37,10 @@ private Q_SLOTS:
     }
 
     void picturesThePrimaryMonitorAtTheAskedSize() {
-        const QSize display = *m_capture->mainDisplaySize();
-        QCOMPARE(display, QGuiApplication::primaryScreen()->geometry().size());
+        const QList<QRect> displays = m_capture->displays();
+        QVERIFY(!displays.isEmpty());
+        QCOMPARE(displays.first(), QGuiApplication::primaryScreen()->geometry());
+        const QSize display = displays.first().size();
         // A red window in the top-left quarter, on whatever the desktop shows.
         auto window = showX11Window(QStringLiteral("capture target"), "target\0Target\0");
         window->setStyleSheet(QStringLiteral("background: #ff0000;"));
@@ -47,7 +49,8 @@ private Q_SLOTS:
 
         const QSize half = display / 2;
         const auto redInside = [&] {
-            const QImage picture = decoded(QCoro::waitFor(m_capture->captureJpegBase64(half, 0.5)));
+            const QImage picture = decoded(
+                QCoro::waitFor(m_capture->captureJpegBase64(displays.first(), {}, half, 0.5)));
             if (picture.size() != half)
                 return false;
             const QColor inside = picture.pixelColor(half.width() / 4, half.height() / 4);
@@ -57,9 +60,39 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(redInside(), 5000);
     }
 
+    // The block is painted into the grabbed pixels: nothing of the red window is left, the
+    // desktop around it is untouched.
+    void masksPaintOverTheGrabbedPixels() {
+        const QRect primary = m_capture->displays().first();
+        auto window = showX11Window(QStringLiteral("private target"), "target\0Target\0");
+        window->setStyleSheet(QStringLiteral("background: #ff0000;"));
+        window->setGeometry(primary.x() + 100, primary.y() + 100, 400, 300);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QRect covered(primary.x() + 50, primary.y() + 50, 500, 400);
+        const auto colorAt = [&](const QImage& picture, QPoint at) {
+            return picture.pixelColor(at - primary.topLeft());
+        };
+        const auto redAt = [&](QPoint at) {
+            const QImage picture = decoded(
+                QCoro::waitFor(m_capture->captureJpegBase64(primary, {}, primary.size(), 0.9)));
+            return colorAt(picture, at).red() > 200 && colorAt(picture, at).green() < 60;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(redAt(primary.topLeft() + QPoint(300, 250)), 5000);
+        const QImage masked = decoded(
+            QCoro::waitFor(m_capture->captureJpegBase64(primary, {covered}, primary.size(), 0.9)));
+        QCOMPARE(masked.size(), primary.size());
+        for (const QPoint at : {QPoint(60, 60), QPoint(300, 250), QPoint(540, 440)}) {
+            const QColor c = colorAt(masked, primary.topLeft() + at);
+            QVERIFY2(std::abs(c.red() - 48) < 10 && std::abs(c.green() - 48) < 10 &&
+                         std::abs(c.blue() - 48) < 10,
+                     qPrintable(c.name()));
+        }
+    }
+
     void nothingFromAnotherDisplay() {
-        QCOMPARE(X11ScreenCapture::grabJpegBase64(":4242", QRect(0, 0, 10, 10), QSize(5, 5), 0.5),
-                 std::nullopt);
+        QCOMPARE(
+            X11ScreenCapture::grabJpegBase64(":4242", QRect(0, 0, 10, 10), {}, QSize(5, 5), 0.5),
+            std::nullopt);
     }
 
     void theScreensaverCountsAsLocked() {

@@ -25,7 +25,8 @@ AppController::Parts FakeApp::parts() {
     if (!state) {
         identity = std::make_unique<LocalIdentity>(fake.settings);
         perception = std::make_unique<ScreenPerception>(
-            fake.scheduler, fake.settings, fake.workspace, fake.screenCapture, client, memory);
+            fake.scheduler, fake.settings, fake.workspace, fake.screenCapture, fake.windowStack,
+            fake.browserTabs, client, memory);
         rituals = std::make_unique<Rituals>(fake.scheduler, fake.settings, client, memory);
         state = std::make_unique<PetState>(characters.currentId(), true, fake.scheduler,
                                            fake.random, characters, sprites);

@@ -27,6 +27,22 @@ QCoro::Task<std::optional<QString>> SessionBrowserTabs::frontTabAddress(QString 
     co_return co_await answer;
 }
 
+QCoro::Task<bool> SessionBrowserTabs::isPrivateWindow(FrontWindow window) {
+    const std::optional<QString> browserId = BrowserIds::browserId(window.appId);
+    if (!browserId)
+        co_return false;
+    if (TabTitleMatch::isPrivateWindow(window.title))
+        co_return true;
+    if (BrowserIds::isFirefoxFamily(*browserId))
+        co_return false;
+    FrontWindow asked = window;
+    asked.appId = *browserId;
+    const QFuture<std::optional<QString>> lookup =
+        QtConcurrent::run(&m_worker, [this, asked] { return lookUp(asked); });
+    const std::optional<QString> known = co_await lookup;
+    co_return !known;
+}
+
 std::optional<QString> SessionBrowserTabs::lookUp(const FrontWindow& window) {
     const QString& browserId = window.appId;
     const bool firefox = BrowserIds::isFirefoxFamily(browserId);

@@ -46,11 +46,11 @@ QString TabTitleMatch::normalize(const QString& title) {
 }
 
 bool TabTitleMatch::isPrivateWindow(const QString& windowTitle) {
+    // Without a page title ("Mozilla Firefox Private Browsing" of a new private window) the
+    // whole title is the browser's.
     const qsizetype cut =
         std::max(windowTitle.lastIndexOf(dashSeparator), windowTitle.lastIndexOf(emDashSeparator));
-    if (cut < 0)
-        return false;
-    return hasPrivateMarker(QStringView(windowTitle).mid(cut));
+    return hasPrivateMarker(QStringView(windowTitle).mid(std::max<qsizetype>(cut, 0)));
 }
 
 std::optional<qsizetype> TabTitleMatch::matchLength(const QString& normalizedWindowTitle,

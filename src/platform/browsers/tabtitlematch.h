@@ -19,7 +19,8 @@ class TabTitleMatch {
 public:
     static std::optional<QString> address(const QString& windowTitle,
                                           const QList<SessionTab>& tabs);
-    // Whether the title's last part marks a private or incognito window.
+    // Whether the title's last part (the whole title when it has one part) marks a private
+    // or incognito window.
     static bool isPrivateWindow(const QString& windowTitle);
     // Whitespace collapsed and a leading "(<digits>) " dropped.
     static QString normalize(const QString& title);

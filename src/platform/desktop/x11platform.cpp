@@ -11,6 +11,7 @@
 #include "platform/wayland/wlrworkspace.h"
 #include "platform/x11/x11idleclock.h"
 #include "platform/x11/x11pointer.h"
+#include "platform/x11/x11windowstack.h"
 #include "platform/x11/x11workspace.h"
 
 #include <QDBusConnection>
@@ -52,6 +53,10 @@ X11Platform::X11Platform()
     , m_browserTabs([this] { return m_frontWindow ? m_frontWindow() : std::nullopt; })
     , m_screenCapture(makeScreenCapture()) {
     TAMSEL_TRACE() << "Platform.desktop = " << DesktopFamilies::name(m_family);
+    // Through XWayland the X server knows only the XWayland windows.
+    if (!isWaylandSession())
+        m_windowStack = X11WindowStack::create();
+    TAMSEL_TRACE() << "Platform.windows = " << (m_windowStack ? "x11" : "none");
     chooseIdleClock();
     chooseWorkspace();
     choosePointer();
@@ -134,6 +139,8 @@ Platform X11Platform::platform() {
     IdleClock& idle = m_idle ? *m_idle : static_cast<IdleClock&>(m_noIdle);
     ScreenCapture& capture =
         m_screenCapture ? *m_screenCapture : static_cast<ScreenCapture&>(m_noScreenCapture);
-    return Platform{m_scheduler, m_random,   m_settings,    workspace,    idle,
-                    m_screens,   *m_pointer, m_browserTabs, m_fullscreen, capture};
+    WindowStack& windows =
+        m_windowStack ? *m_windowStack : static_cast<WindowStack&>(m_noWindowStack);
+    return Platform{m_scheduler, m_random,      m_settings,   workspace, idle,   m_screens,
+                    *m_pointer,  m_browserTabs, m_fullscreen, capture,   windows};
 }

@@ -7,6 +7,7 @@
 #include "platform/linux/qtscreens.h"
 #include "platform/noidleclock.h"
 #include "platform/noscreencapture.h"
+#include "platform/nowindowstack.h"
 #include "platform/noworkspace.h"
 #include "platform/platform.h"
 #include "platform/qsettingsstore.h"
@@ -63,4 +64,6 @@ private:
     X11FullscreenWatch m_fullscreen;
     std::unique_ptr<ScreenCapture> m_screenCapture;
     NoScreenCapture m_noScreenCapture;
+    std::unique_ptr<WindowStack> m_windowStack;
+    NoWindowStack m_noWindowStack;
 };

@@ -3,6 +3,7 @@
 
 #include "platform/browsertabs.h"
 #include "platform/fake/fakescreencapture.h"
+#include "platform/fake/fakewindowstack.h"
 #include "platform/fake/manualscheduler.h"
 #include "platform/fake/memorysettings.h"
 #include "platform/fake/scriptedrandom.h"
@@ -16,6 +17,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QStringList>
 
 #include <coroutine>
 
@@ -96,6 +98,9 @@ public:
         co_await Held{this};
         co_return address;
     }
+    QCoro::Task<bool> isPrivateWindow(FrontWindow window) override {
+        co_return privateTitles.contains(window.title);
+    }
     // Lets the held lookup at `index` (0 = the oldest) finish; false when there is none.
     bool release(qsizetype index = 0) {
         if (index >= waiting.size())
@@ -104,6 +109,7 @@ public:
         return true;
     }
     QHash<QString, QString> addresses;
+    QStringList privateTitles; // the titles of private browser windows
     int lookups = 0;
     QString lastBrowserId;
     bool holding = false;
@@ -158,8 +164,8 @@ public:
             ScreenInfo{QStringLiteral("main"), QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)}};
     }
     Platform platform() {
-        return Platform{scheduler, random,  settings,    workspace,  idle,
-                        screens,   pointer, browserTabs, fullscreen, screenCapture};
+        return Platform{scheduler, random,      settings,   workspace,     idle,       screens,
+                        pointer,   browserTabs, fullscreen, screenCapture, windowStack};
     }
 
     ManualScheduler scheduler;
@@ -172,4 +178,5 @@ public:
     FakeBrowserTabs browserTabs;
     FakeFullscreenWatch fullscreen;
     FakeScreenCapture screenCapture;
+    FakeWindowStack windowStack;
 };

@@ -72,11 +72,12 @@ QCoro::Task<bool> PortalScreenCapture::isScreenLocked() {
     co_return co_await ScreenSaverState::active();
 }
 
-std::optional<QSize> PortalScreenCapture::mainDisplaySize() {
+QList<QRect> PortalScreenCapture::displays() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return std::nullopt;
-    return screen->geometry().size() * screen->devicePixelRatio();
+        return {};
+    const qreal ratio = screen->devicePixelRatio();
+    return {QRect(screen->geometry().topLeft() * ratio, screen->geometry().size() * ratio)};
 }
 
 void PortalScreenCapture::onResponse(const QDBusMessage& message) {
@@ -87,8 +88,8 @@ void PortalScreenCapture::onResponse(const QDBusMessage& message) {
                      qdbus_cast<QVariantMap>(arguments.at(1)));
 }
 
-QCoro::Task<std::optional<QByteArray>> PortalScreenCapture::captureJpegBase64(QSize size,
-                                                                              double quality) {
+QCoro::Task<std::optional<QByteArray>>
+PortalScreenCapture::captureJpegBase64(QRect, QList<QRect> masks, QSize size, double quality) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!preflightAccess() || !bus.isConnected())
         co_return std::nullopt;
@@ -122,10 +123,18 @@ QCoro::Task<std::optional<QByteArray>> PortalScreenCapture::captureJpegBase64(QS
                        QStringLiteral("Response"), this, SLOT(onResponse(QDBusMessage)));
     if (!file || file->isEmpty())
         co_return std::nullopt;
-    co_return co_await QtConcurrent::run(&PortalScreenCapture::takeFile, *file, size, quality);
+    // The portal's picture starts at the desktop's top-left corner.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QPoint origin =
+        primary ? primary->virtualGeometry().topLeft() * primary->devicePixelRatio() : QPoint();
+    for (QRect& m : masks)
+        m.translate(-origin);
+    co_return co_await QtConcurrent::run(&PortalScreenCapture::takeFile, *file, masks, size,
+                                         quality);
 }
 
-std::optional<QByteArray> PortalScreenCapture::takeFile(const QString& file, QSize size,
+std::optional<QByteArray> PortalScreenCapture::takeFile(const QString& file,
+                                                        const QList<QRect>& masks, QSize size,
                                                         double quality) {
     if (!QFileInfo(file).isFile())
         return std::nullopt;
@@ -133,9 +142,10 @@ std::optional<QByteArray> PortalScreenCapture::takeFile(const QString& file, QSi
     const QByteArray bytes = picture.open(QIODevice::ReadOnly) ? picture.readAll() : QByteArray();
     picture.close();
     picture.remove();
-    const QImage frame = QImage::fromData(bytes);
+    QImage frame = QImage::fromData(bytes);
     if (frame.isNull())
         return std::nullopt;
+    JpegFrame::mask(frame, masks);
     return JpegFrame::base64(frame, fitted(frame.size(), size), quality);
 }
 

@@ -23,14 +23,18 @@ public:
     // Whether a portal is on the session bus.
     bool requestAccess() override;
     QCoro::Task<bool> isScreenLocked() override;
-    std::optional<QSize> mainDisplaySize() override;
-    QCoro::Task<std::optional<QByteArray>> captureJpegBase64(QSize size, double quality) override;
+    // The primary monitor: the portal's picture shows it, or the whole desktop.
+    QList<QRect> displays() override;
+    // The portal's picture of the whole desktop, `masks` (desktop pixels) painted over.
+    QCoro::Task<std::optional<QByteArray>> captureJpegBase64(QRect display, QList<QRect> masks,
+                                                             QSize size, double quality) override;
     // GNOME's privacy settings where GNOME's settings are installed; elsewhere nothing.
     void openScreenRecordingSettings() override;
 
-    // The portal's picture at `file`, deleted after reading, fitted into `size`'s width
-    // without enlarging; blocks, call it off the GUI thread.
-    static std::optional<QByteArray> takeFile(const QString& file, QSize size, double quality);
+    // The portal's picture at `file`, deleted after reading, `masks` (picture pixels) painted
+    // over, fitted into `size`'s width without enlarging; blocks, call it off the GUI thread.
+    static std::optional<QByteArray> takeFile(const QString& file, const QList<QRect>& masks,
+                                              QSize size, double quality);
 
 Q_SIGNALS:
     void responded(const QString& requestPath, uint response, const QVariantMap& results);

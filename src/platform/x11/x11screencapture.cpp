@@ -67,38 +67,35 @@ QCoro::Task<bool> X11ScreenCapture::isScreenLocked() {
     co_return co_await ScreenSaverState::active();
 }
 
-std::optional<QRect> X11ScreenCapture::primaryArea() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return std::nullopt;
-    const QRect logical = screen->geometry();
-    const qreal ratio = screen->devicePixelRatio();
-    const QRect area(logical.topLeft() * ratio, logical.size() * ratio);
-    if (area.isEmpty())
-        return std::nullopt;
-    return area;
+QList<QRect> X11ScreenCapture::displays() {
+    QList<QRect> areas;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect logical = screen->geometry();
+        const qreal ratio = screen->devicePixelRatio();
+        const QRect area(logical.topLeft() * ratio, logical.size() * ratio);
+        if (area.isEmpty())
+            continue;
+        if (screen == primary)
+            areas.prepend(area);
+        else
+            areas.append(area);
+    }
+    return areas;
 }
 
-std::optional<QSize> X11ScreenCapture::mainDisplaySize() {
-    const std::optional<QRect> area = primaryArea();
-    if (!area)
-        return std::nullopt;
-    return area->size();
-}
-
-QCoro::Task<std::optional<QByteArray>> X11ScreenCapture::captureJpegBase64(QSize size,
-                                                                           double quality) {
-    const std::optional<QRect> area = primaryArea();
-    if (!area)
+QCoro::Task<std::optional<QByteArray>>
+X11ScreenCapture::captureJpegBase64(QRect display, QList<QRect> masks, QSize size, double quality) {
+    if (display.isEmpty())
         co_return std::nullopt;
     const QByteArray displayName = m_displayName;
-    const QRect from = *area;
-    co_return co_await QtConcurrent::run(&X11ScreenCapture::grabJpegBase64, displayName, from, size,
-                                         quality);
+    co_return co_await QtConcurrent::run(&X11ScreenCapture::grabJpegBase64, displayName, display,
+                                         masks, size, quality);
 }
 
 std::optional<QByteArray> X11ScreenCapture::grabJpegBase64(const QByteArray& displayName,
-                                                           QRect area, QSize size, double quality) {
+                                                           QRect area, const QList<QRect>& masks,
+                                                           QSize size, double quality) {
     int screenNumber = 0;
     xcb_connection_t* connection =
         xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
@@ -123,8 +120,13 @@ std::optional<QByteArray> X11ScreenCapture::grabJpegBase64(const QByteArray& dis
     const qsizetype stride = qsizetype(area.width()) * 4;
     if (!reply || xcb_get_image_data_length(reply.get()) < stride * area.height())
         return std::nullopt;
-    // Read in place: the frame is scaled and encoded while the reply lives.
-    const QImage frame(xcb_get_image_data(reply.get()), area.width(), area.height(), stride,
-                       QImage::Format_RGB32);
+    // Masked, scaled and encoded in place while the reply lives: no copy of the unmasked
+    // picture is ever made.
+    QImage frame(xcb_get_image_data(reply.get()), area.width(), area.height(), stride,
+                 QImage::Format_RGB32);
+    QList<QRect> inFrame;
+    for (const QRect& m : masks)
+        inFrame << m.translated(-area.topLeft());
+    JpegFrame::mask(frame, inFrame);
     return JpegFrame::base64(frame, size, quality);
 }
