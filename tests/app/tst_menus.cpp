@@ -29,13 +29,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("all off")
             << false << false << false
-            << "Open Nibbet… | Nibbet, say hi 👋 | — | Launch at Login | Let Clicks Through | — | "
-               "Check for Updates… | Reset Quib… (start over) | Quit Tamsel";
+            << "Open Nibbet… | Nibbet, say hi 👋 | — | Launch at Login | Let Clicks Through | "
+               "Settings… | — | Check for Updates… | About Tamsel | Reset Quib… (start over) | "
+               "Quit Tamsel";
         QTest::newRow("perception on, pet hidden, login on")
             << true << true << true
             << "[x] Open Nibbet… | Nibbet, say hi 👋 | — | Show Quib | [x] Launch at Login | Let "
-               "Clicks Through | — | "
-               "Check for Updates… | Reset Quib… (start over) | Quit Tamsel";
+               "Clicks Through | Settings… | — | Check for Updates… | About Tamsel | Reset Quib… "
+               "(start over) | Quit Tamsel";
     }
     void trayMenu() {
         QFETCH(bool, perception);
