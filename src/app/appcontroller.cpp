@@ -114,7 +114,8 @@ void AppController::setupPetPanel() {
     m_reactor = &stage.reactor;
     m_placement = &stage.placement;
     const QSizeF size = QSizeF(PetWindow::width, PetWindow::height) * petScale();
-    m_petPanel->setFrame(QRectF(m_petPanel->geometry().topLeft(), size));
+    if (petScale() != 1)
+        m_petPanel->setFrame(QRectF(m_petPanel->geometry().topLeft(), size));
     m_placement->place(size);
     m_petPanel->show();
     if (m_platform.settings.boolValue(clickThroughKey))

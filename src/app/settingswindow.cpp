@@ -328,6 +328,7 @@ QWidget* SettingsWindow::rememberPage() {
     column->addWidget(new QLabel(QStringLiteral("Never look while these apps are in front:")));
     m_exclusions = new QListWidget;
     m_exclusions->setAccessibleName(QStringLiteral("Excluded apps"));
+    m_exclusions->setMaximumHeight(m_exclusions->fontMetrics().height() * 7);
     column->addWidget(m_exclusions);
     auto* name = new QLineEdit;
     name->setAccessibleName(QStringLiteral("App to exclude"));
@@ -379,7 +380,10 @@ QWidget* SettingsWindow::updatesPage() {
         Q_EMIT feed->editingFinished();
         m_services.controller.menuCheckUpdates();
     });
-    form->addRow(QString(), check);
+    auto* checkRow = new QHBoxLayout;
+    checkRow->addWidget(check);
+    checkRow->addStretch();
+    form->addRow(checkRow);
     return page;
 }
 

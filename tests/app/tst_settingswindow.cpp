@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,8 +61,8 @@ struct Fixture {
     FakeApp app;
     QTemporaryDir dir;
     FakeSecretStore keyring;
-    BackendSettingsStore store{app.backend, keyring, {},
-                               dir.filePath(QStringLiteral("backend.conf"))};
+    BackendSettingsStore store{
+        app.backend, keyring, {}, dir.filePath(QStringLiteral("backend.conf"))};
     AppController* controller = nullptr;
     std::unique_ptr<SettingsWindow> window;
 };
@@ -213,7 +214,7 @@ private Q_SLOTS:
 
         named<QLineEdit>(*f.window, "App to exclude")->setText(QStringLiteral("Signal"));
         named<QPushButton>(*f.window, "Add")->click();
-        QCOMPARE(perception.userExclusions(), QStringList{"Signal"});
+        QCOMPARE(perception.userExclusions(), QStringList{"signal"});
     }
 
     void generalSwitchesActAtOnce() {

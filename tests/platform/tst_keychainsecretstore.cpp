@@ -36,11 +36,10 @@ private Q_SLOTS:
         QVERIFY(m_keyring.waitForStarted());
         m_keyring.write("tamsel-test");
         m_keyring.closeWriteChannel();
-        QDBusConnection bus = QDBusConnection::connectToBus(m_bus->address(),
-                                                            QStringLiteral("keyring-watch"));
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(m_bus->address(), QStringLiteral("keyring-watch"));
         QTRY_VERIFY_WITH_TIMEOUT(
-            bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")),
-            10000);
+            bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(
             QFile::exists(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                           QStringLiteral("/keyrings/login.keyring")),
