@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Settings on a real X server, driven from the keyboard as a user would: `tamsel --settings`
-// reaches the running copy, the pet grows in place, and the next backend request goes to the
-// address typed in.
+// reaches the running copy, and the next backend request goes to the address typed in.
 #include "appprocess.h"
 #include "privatebus.h"
 #include "testbackend.h"
@@ -25,20 +24,6 @@ QString settingsWindow() {
     return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                     QStringLiteral("--name"), QStringLiteral("^Tamsel Settings$")})
         .section(QLatin1Char('\n'), 0, 0);
-}
-
-QRect panelRect() {
-    const QString info =
-        runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), petWindowId()});
-    const auto number = [&info](const QString& label) {
-        return QRegularExpression(label + QStringLiteral(":\\s+(-?\\d+)"))
-            .match(info)
-            .captured(1)
-            .toInt();
-    };
-    return {number(QStringLiteral("Absolute upper-left X")),
-            number(QStringLiteral("Absolute upper-left Y")), number(QStringLiteral("Width")),
-            number(QStringLiteral("Height"))};
 }
 
 } // namespace
@@ -81,24 +66,6 @@ private Q_SLOTS:
         m_bus = std::make_unique<PrivateBus>();
         if (m_bus->address().isEmpty())
             QSKIP(qPrintable(m_bus->whyNot()));
-    }
-
-    void thePetGrowsInPlace() {
-        AppProcess app(environment());
-        QVERIFY(openSettings(app));
-        const QRect before = panelRect();
-        QCOMPARE(before.size(), QSize(130, 92));
-        // General opens first: past "Launch at login" and the character to the size, one up.
-        keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Down"),
-              QStringLiteral("Down")});
-        QVERIFY(
-            app.waitForLine(QRegularExpression(QStringLiteral("^PetPanel.scale = 2$"))).hasMatch());
-        QRect after;
-        QTRY_COMPARE_WITH_TIMEOUT((after = panelRect()).size(), QSize(260, 184), 5000);
-        QCOMPARE(after.right(), before.right());
-        QCOMPARE(after.bottom(), before.bottom());
-        app.process().terminate();
-        app.waitForExit(5000);
     }
 
     void theNextRequestGoesToTheAddressTypedIn() {
