@@ -16,6 +16,9 @@ void AppCommandHandler::perform(const AppCommand& command) {
     case AppCommand::Verb::addCharacter:
         m_controller.showAddCharacter();
         break;
+    case AppCommand::Verb::settings:
+        m_controller.showSettings();
+        break;
     case AppCommand::Verb::sayHi:
         m_controller.menuRitualNow();
         break;
@@ -29,6 +32,7 @@ void AppCommandHandler::perform(const AppCommand& command) {
     case AppCommand::Verb::show:
     case AppCommand::Verb::none:
     case AppCommand::Verb::help:
+    case AppCommand::Verb::version:
         if (m_controller.state().isHidden())
             m_controller.toggleHidden();
         // Back under the pointer too: a pet that lets clicks through cannot be clicked.

@@ -7,6 +7,7 @@
 #include "app/petplacement.h"
 #include "app/traymenu.h"
 #include "app/updatechecker.h"
+#include "backend/backendstatus.h"
 #include "characters/characters.h"
 #include "memory/memorystore.h"
 #include "memory/rituals.h"
@@ -22,9 +23,12 @@
 #include "platform/scheduler.h"
 #include "platform/screens.h"
 #include "platform/settingsstore.h"
+#include "platform/standardfolders.h"
 #include "platform/trace.h"
 
+#include <QCoreApplication>
 #include <QMenu>
+#include <QSystemTrayIcon>
 
 namespace {
 
@@ -59,6 +63,12 @@ bool AppController::start() {
         if (self)
             self->showNibbetPanel(std::nullopt);
     };
+    if (m_backendStatus) {
+        connect(m_backendStatus, &BackendStatus::changed, this,
+                &AppController::backendStatusChanged);
+        m_trayIcon->trayIcon().setToolTip(TrayIcon::toolTip + QLatin1Char('\n') +
+                                          m_backendStatus->text());
+    }
     setupPetPanel();
     m_parts.sampler.start();
     connect(&m_parts.characters, &Characters::quibCharacterChanged, &m_parts.state,
@@ -68,6 +78,22 @@ bool AppController::start() {
     if (m_options.openAddCharacter)
         m_platform.scheduler.afterGuarded(this, 1.0, [this] { showAddCharacter(); });
     return true;
+}
+
+void AppController::attachSettings(SettingsFactory factory, BackendStatus* status) {
+    m_settingsFactory = std::move(factory);
+    m_backendStatus = status;
+}
+
+void AppController::backendStatusChanged() {
+    const QString text = m_backendStatus->text();
+    TAMSEL_TRACE() << "Backend.status = " << text;
+    if (m_trayIcon)
+        m_trayIcon->trayIcon().setToolTip(TrayIcon::toolTip + QLatin1Char('\n') + text);
+    // A feature that found the backend failing says so once, in words.
+    const QString problem = m_backendStatus->problem();
+    if (!problem.isEmpty())
+        m_parts.state.showBubble(problem, nudgeSeconds);
 }
 
 void AppController::setUpHooks() {
@@ -94,7 +120,10 @@ void AppController::setupPetPanel() {
     m_roamer = &stage.roamer;
     m_reactor = &stage.reactor;
     m_placement = &stage.placement;
-    m_placement->place(QSizeF(PetWindow::width, PetWindow::height));
+    const QSizeF size = QSizeF(PetWindow::width, PetWindow::height) * petScale();
+    if (petScale() != 1)
+        m_petPanel->setFrame(QRectF(m_petPanel->geometry().topLeft(), size));
+    m_placement->place(size);
     m_petPanel->show();
     if (m_platform.settings.boolValue(clickThroughKey))
         m_petPanel->setClickThrough(true);
@@ -162,10 +191,47 @@ void AppController::setClickThrough(bool on) {
     TAMSEL_TRACE() << "PetPanel.clickThrough = " << (on ? "true" : "false");
 }
 
+double AppController::petScale() const {
+    const double stored = m_platform.settings.value(petScaleKey).toDouble();
+    return petScales.contains(stored) ? stored : 1.0;
+}
+
+void AppController::setPetScale(double scale) {
+    if (!petScales.contains(scale))
+        return;
+    m_platform.settings.setValue(petScaleKey, scale);
+    if (!m_petPanel)
+        return;
+    // The frame's origin is its bottom-left corner, y up: the bottom stays, the left edge
+    // moves by what the width changes.
+    const QRectF old = m_petPanel->geometry();
+    const QSizeF size = QSizeF(PetWindow::width, PetWindow::height) * scale;
+    m_petPanel->setFrame(QRectF(QPointF(old.right() - size.width(), old.y()), size));
+    TAMSEL_TRACE() << "PetPanel.scale = " << scale;
+}
+
+bool AppController::hideInFullscreen() const {
+    return m_platform.settings.boolValue(hideInFullscreenKey, true);
+}
+
+void AppController::setHideInFullscreen(bool on) {
+    m_platform.settings.setValue(hideInFullscreenKey, on);
+    fullscreenChanged();
+}
+
+bool AppController::keepRoaming() const {
+    return m_platform.settings.boolValue(roamKey);
+}
+
+void AppController::setKeepRoaming(bool on) {
+    if (on != keepRoaming())
+        menuToggleRoaming();
+}
+
 void AppController::fullscreenChanged() {
     const auto covering = m_platform.fullscreen.activeFullscreenFrame();
-    const bool outOfTheWay = covering && m_platform.settings.boolValue(hideInFullscreenKey, true) &&
-                             covering->contains(m_petPanel->geometry().center());
+    const bool outOfTheWay =
+        covering && hideInFullscreen() && covering->contains(m_petPanel->geometry().center());
     if (outOfTheWay == m_outOfTheWay)
         return;
     m_outOfTheWay = outOfTheWay;
@@ -199,6 +265,8 @@ void AppController::showContextMenu(QMenu& menu) {
     state.petHidden = m_parts.state.isHidden();
     state.launchAtLogin = m_shell.launchAtLogin.isEnabled();
     state.clickThrough = clickThrough();
+    if (m_backendStatus)
+        state.backendStatus = m_backendStatus->text();
     TrayMenu::Actions actions;
     actions.openNibbet = [self = QPointer(this)] {
         if (self)
@@ -211,6 +279,15 @@ void AppController::showContextMenu(QMenu& menu) {
         if (self)
             self->setClickThrough(!self->clickThrough());
     };
+    actions.openSettings = [self = QPointer(this)] {
+        if (self)
+            self->showSettings();
+    };
+    actions.setUpBackend = [self = QPointer(this)] {
+        if (self)
+            self->showSettings(QStringLiteral("Backend"));
+    };
+    actions.about = weakly(&AppController::showAbout);
     actions.checkForUpdates = weakly(&AppController::menuCheckUpdates);
     actions.reset = weakly(&AppController::menuReset);
     actions.quit = weakly(&AppController::menuQuit);
@@ -250,6 +327,12 @@ QMenu* AppController::petControlMenu() {
     if (!(m_shell.trayAvailable && m_shell.trayAvailable())) {
         menu->addSeparator();
         showContextMenu(*menu);
+    } else if (m_settingsFactory) {
+        menu->addSeparator();
+        MenuItems::add(*menu, QStringLiteral("Settings…"), [self = QPointer(this)] {
+            if (self)
+                self->showSettings();
+        });
     }
     return menu;
 }
@@ -353,6 +436,35 @@ void AppController::relaunchApp() {
 
 void AppController::menuQuit() {
     m_shell.lifecycle.terminate();
+}
+
+void AppController::showSettings(const QString& section) {
+    if (!m_settingsFactory)
+        return;
+    m_windows->show(AppWindows::Slot::settings, m_settingsFactory);
+    if (QWidget* window = m_windows->window(AppWindows::Slot::settings);
+        window && !section.isEmpty())
+        QMetaObject::invokeMethod(window, "showSection", Q_ARG(QString, section));
+}
+
+void AppController::showAbout() {
+    Alerts::Alert alert;
+    alert.message = QStringLiteral("Tamsel %1").arg(QCoreApplication::applicationVersion());
+    alert.informativeText =
+        QStringLiteral("A pixel-art kitten that lives on your desktop.\n\nReleased under the MIT "
+                       "licence.\nProject page: %1\nYour data (the diary, made characters): %2")
+            .arg(projectPage, StandardFolders::appDataDir());
+    alert.buttons = {QStringLiteral("OK"), QStringLiteral("Open Project Page")};
+    m_windows->setActivationPolicy(AppWindows::ActivationPolicy::regular);
+    const int answer = m_shell.alerts.run(alert);
+    if (!m_windows->anyVisible())
+        m_windows->setActivationPolicy(AppWindows::ActivationPolicy::accessory);
+    if (answer == 1)
+        m_shell.alerts.openLink(QUrl(projectPage));
+}
+
+bool AppController::launchAtLogin() const {
+    return m_shell.launchAtLogin.isEnabled();
 }
 
 void AppController::showNibbetPanel(const std::optional<QString>& prefill) {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+class BackendStatus;
 class Characters;
 class LocalActionRunner;
 class LocalIdentity;
@@ -57,6 +58,9 @@ public:
     using AddCharacterFactory = std::function<AddCharacterView*(AddCharacterView::DoneCallback,
                                                                 AddCharacterView::CloseCallback)>;
 
+    // Builds the settings window around its close callback.
+    using SettingsFactory = std::function<QWidget*(std::function<void()> close)>;
+
     AppController(const Platform& platform, Parts parts, AppOptions options, ShellServices shell,
                   PetStageFactory stageFactory, AddCharacterFactory addCharacterFactory,
                   QString instanceLockPath = InstanceLock::defaultPath(),
@@ -65,6 +69,8 @@ public:
 
     // The launch sequence. False when another copy is running and this one must quit.
     bool start();
+    // The settings window and the backend's state for the tray; before start().
+    void attachSettings(SettingsFactory factory, BackendStatus* status);
 
     void setupPetPanel();
     // Whether the cursor reactor may look and move: not while the user drags the pet, a trip
@@ -79,6 +85,16 @@ public:
     void setClickThrough(bool on);
     // Opens the add-character window, or brings the open one to the front.
     void showAddCharacter();
+    // How much bigger than its own size the pet is drawn: 1, 1.5, 2 or 3.
+    double petScale() const;
+    // Grows or shrinks the pet where it stands: its bottom-right corner stays put on the
+    // screen. Remembered.
+    void setPetScale(double scale);
+    static inline const QList<double> petScales{1, 1.5, 2, 3};
+    bool hideInFullscreen() const;
+    void setHideInFullscreen(bool on);
+    bool keepRoaming() const;
+    void setKeepRoaming(bool on);
 
     // Menus and commands.
     void installMainMenu();
@@ -94,6 +110,14 @@ public:
     void menuCheckUpdates();
     void menuReset();
     void menuQuit();
+    // Opens the settings window, or brings the open one to the front; `section` (the title of
+    // one of its sections) is shown when given.
+    void showSettings(const QString& section = {});
+    // Version, licence, project page and the data folder.
+    void showAbout();
+    static inline const QString projectPage = QStringLiteral("https://tamsel.org/");
+    bool launchAtLogin() const;
+    Characters& characters() { return m_parts.characters; }
     void relaunchApp();
     // Opens the assistant panel: a fresh one when a request comes with it, else the open one
     // brought to the front.
@@ -126,11 +150,14 @@ public:
     const QString hideInFullscreenKey = QStringLiteral("tamsel.hideInFullscreen");
     // Whether clicks pass through the pet; off unless set to true.
     const QString clickThroughKey = QStringLiteral("tamsel.clickThrough");
+    // The pet's size, one of petScales; 1 unless set.
+    const QString petScaleKey = QStringLiteral("tamsel.petScale");
 
 private:
     void setUpMovement();
     void cursorModeChanged();
     void setUpHooks();
+    void backendStatusChanged();
     QCoro::Task<> checkForUpdates();
     std::function<void()> weakly(void (AppController::*operation)());
 
@@ -151,4 +178,6 @@ private:
     bool m_outOfTheWay = false;
     QMetaObject::Connection m_modeObserver;
     bool m_checkingUpdates = false;
+    SettingsFactory m_settingsFactory;
+    BackendStatus* m_backendStatus = nullptr;
 };

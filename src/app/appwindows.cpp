@@ -17,14 +17,31 @@ AppWindows::AppWindows(MainMenu& mainMenu, QObject* parent)
 AppWindows::~AppWindows() {
     delete m_addCharWindow;
     delete m_nibbetWindow;
+    delete m_settingsWindow;
 }
 
 QPointer<QWidget>& AppWindows::slotOf(Slot slot) {
-    return slot == Slot::nibbet ? m_nibbetWindow : m_addCharWindow;
+    switch (slot) {
+    case Slot::nibbet:
+        return m_nibbetWindow;
+    case Slot::settings:
+        return m_settingsWindow;
+    case Slot::addCharacter:
+        break;
+    }
+    return m_addCharWindow;
 }
 
 QWidget* AppWindows::window(Slot slot) const {
-    return slot == Slot::nibbet ? m_nibbetWindow.data() : m_addCharWindow.data();
+    switch (slot) {
+    case Slot::nibbet:
+        return m_nibbetWindow;
+    case Slot::settings:
+        return m_settingsWindow;
+    case Slot::addCharacter:
+        break;
+    }
+    return m_addCharWindow;
 }
 
 void AppWindows::show(Slot slot, const ContentFactory& content) {
@@ -43,8 +60,9 @@ void AppWindows::show(Slot slot, const ContentFactory& content) {
         // Title bar and close button only: no resizing, no minimising.
         window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowCloseButtonHint);
-        window->setObjectName(slot == Slot::nibbet ? QStringLiteral("nibbetWindow")
-                                                   : QStringLiteral("addCharWindow"));
+        window->setObjectName(slot == Slot::nibbet     ? QStringLiteral("nibbetWindow")
+                              : slot == Slot::settings ? QStringLiteral("settingsWindow")
+                                                       : QStringLiteral("addCharWindow"));
         m_mainMenu.installOn(*window);
         window->installEventFilter(this);
         held = window;
@@ -86,7 +104,8 @@ void AppWindows::close(Slot slot) {
 }
 
 void AppWindows::restoreAccessoryIfNoWindows(const QWidget* except) {
-    for (const QWidget* window : {window(Slot::addCharacter), window(Slot::nibbet)})
+    for (const QWidget* window :
+         {window(Slot::addCharacter), window(Slot::nibbet), window(Slot::settings)})
         if (window && window != except && window->isVisible())
             return;
     setActivationPolicy(ActivationPolicy::accessory);
@@ -94,7 +113,8 @@ void AppWindows::restoreAccessoryIfNoWindows(const QWidget* except) {
 
 bool AppWindows::anyVisible() const {
     return (m_addCharWindow && m_addCharWindow->isVisible()) ||
-           (m_nibbetWindow && m_nibbetWindow->isVisible());
+           (m_nibbetWindow && m_nibbetWindow->isVisible()) ||
+           (m_settingsWindow && m_settingsWindow->isVisible());
 }
 
 void AppWindows::setActivationPolicy(ActivationPolicy policy) {
@@ -110,9 +130,11 @@ bool AppWindows::eventFilter(QObject* watched, QEvent* event) {
     // The title bar's close button, or close() from anywhere: the window goes the way its
     // own buttons take it.
     if (event->type() == QEvent::Close) {
-        if (watched == m_addCharWindow || watched == m_nibbetWindow) {
-            close(watched == m_nibbetWindow ? Slot::nibbet : Slot::addCharacter);
-            return true;
+        for (const Slot slot : {Slot::addCharacter, Slot::nibbet, Slot::settings}) {
+            if (watched == window(slot)) {
+                close(slot);
+                return true;
+            }
         }
     }
     return QObject::eventFilter(watched, event);

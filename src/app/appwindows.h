@@ -9,7 +9,7 @@
 
 class MainMenu;
 
-// The two ordinary windows, Nibbet's panel and Add Character, and the bookkeeping around
+// The ordinary windows, Nibbet's panel, Add Character and Settings, and the bookkeeping around
 // them: they exist from their first opening until closed, and the app counts as a regular
 // one (in the taskbar, with its shortcuts) only while one of them is open. The pet's own
 // panel never counts.
@@ -20,7 +20,7 @@ class AppWindows : public QObject {
 public:
     enum class ActivationPolicy { accessory, regular };
     Q_ENUM(ActivationPolicy)
-    enum class Slot { addCharacter, nibbet };
+    enum class Slot { addCharacter, nibbet, settings };
 
     // Builds a window (a widget with its own title); `close` closes that window, for its own
     // buttons. A null widget opens nothing.
@@ -39,7 +39,7 @@ public:
     void close(Slot slot);
     QWidget* window(Slot slot) const;
 
-    // Accessory again when neither window but `except` is visible.
+    // Accessory again when no window but `except` is visible.
     void restoreAccessoryIfNoWindows(const QWidget* except);
     bool anyVisible() const;
 
@@ -58,5 +58,6 @@ private:
     MainMenu& m_mainMenu;
     QPointer<QWidget> m_addCharWindow;
     QPointer<QWidget> m_nibbetWindow;
+    QPointer<QWidget> m_settingsWindow;
     ActivationPolicy m_policy = ActivationPolicy::accessory;
 };

@@ -3,6 +3,7 @@
 
 #include "app/petpanel.h"
 #include "app/petplacement.h"
+#include "app/settingswindow.h"
 #include "assistant/localactionrunner.h"
 #include "assistant/localidentity.h"
 #include "backend/backendclient.h"
@@ -32,10 +33,14 @@ CompositionRoot::CompositionRoot(AppOptions options)
     , m_backendSettings(BackendSettings::load(QProcessEnvironment::systemEnvironment(),
                                               QSettingsStore(BackendSettings::defaultFile())))
     , m_backendClient(m_backendSettings, m_platform.scheduler)
+    , m_backendStore(m_backendSettings, m_keyring, QProcessEnvironment::systemEnvironment())
+    , m_backendStatus(m_backendSettings, m_backendClient)
     , m_characters(m_platform.settings)
     , m_sprites(m_characters, m_platform.scheduler) {
     // Where the built-in characters come from: beside an installed binary, or the build tree.
     TAMSEL_TRACE() << "Resources.dir = " << StandardFolders::resourcesDir();
+    // The key and the secret arrive from the keyring a moment later.
+    m_backendStore.load();
 }
 
 CompositionRoot::~CompositionRoot() = default;
@@ -130,4 +135,10 @@ AddCharacterView* CompositionRoot::makeAddCharacterView(AddCharacterView::DoneCa
         [this](const QString& characterId) { m_sprites.clear(characterId); });
     return new AddCharacterView(std::move(gen), m_imageFiles, m_platform.scheduler,
                                 std::move(onDone), std::move(onClose));
+}
+
+QWidget* CompositionRoot::makeSettingsWindow(AppController& controller,
+                                             std::function<void()> close) {
+    return new SettingsWindow(
+        {controller, m_backendStore, m_platform.settings, m_platform.scheduler}, std::move(close));
 }

@@ -7,11 +7,14 @@
 #include "assistant/llmassistantruntime.h"
 #include "backend/backendclient.h"
 #include "backend/backendsettingsholder.h"
+#include "backend/backendsettingsstore.h"
+#include "backend/backendstatus.h"
 #include "charactermaking/addcharacterview.h"
 #include "characters/characters.h"
 #include "pet/sprites.h"
 #include "platform/desktop/x11platform.h"
 #include "platform/linux/dialogimagefilechooser.h"
+#include "platform/linux/keychainsecretstore.h"
 #include "platform/platform.h"
 
 #include <memory>
@@ -47,6 +50,9 @@ public:
     BackendSettingsHolder& backendSettings() { return m_backendSettings; }
     // The run's only backend client, lent to every feature that asks the backend something.
     BackendClient& backendClient() { return m_backendClient; }
+    // Where the backend settings are kept (the keyring, backend.conf) and their writer.
+    BackendSettingsStore& backendStore() { return m_backendStore; }
+    BackendStatus& backendStatus() { return m_backendStatus; }
     // Made on first use: the diary is read from disk only when a feature wants it.
     MemoryStore& memoryStore();
     LocalActionRunner& localActionRunner();
@@ -61,6 +67,8 @@ public:
     // The add-character window's content, with a generator of its own.
     AddCharacterView* makeAddCharacterView(AddCharacterView::DoneCallback onDone,
                                            AddCharacterView::CloseCallback onClose);
+    // The settings window, working through `controller`.
+    QWidget* makeSettingsWindow(AppController& controller, std::function<void()> close);
 
 private:
     X11Platform m_x11;
@@ -68,6 +76,9 @@ private:
     const AppOptions m_options;
     BackendSettingsHolder m_backendSettings;
     BackendClient m_backendClient;
+    KeychainSecretStore m_keyring;
+    BackendSettingsStore m_backendStore;
+    BackendStatus m_backendStatus;
     Characters m_characters;
     Sprites m_sprites;
     std::unique_ptr<MemoryStore> m_memoryStore;

@@ -47,6 +47,10 @@ int main(int argc, char** argv) {
         std::fputs(qPrintable(AppCommand::helpText()), stdout);
         return 0;
     }
+    if (command.verb == AppCommand::Verb::version) {
+        std::puts("tamsel " TAMSEL_VERSION);
+        return 0;
+    }
     if (!command.error.isEmpty()) {
         std::fprintf(stderr, "tamsel: %s\n\n%s", qPrintable(command.error),
                      qPrintable(AppCommand::helpText()));
@@ -94,6 +98,11 @@ int main(int argc, char** argv) {
         [&root](AddCharacterView::DoneCallback onDone, AddCharacterView::CloseCallback onClose) {
             return root.makeAddCharacterView(std::move(onDone), std::move(onClose));
         });
+    controller.attachSettings(
+        [&root, &controller](std::function<void()> close) {
+            return root.makeSettingsWindow(controller, std::move(close));
+        },
+        &root.backendStatus());
     // Another copy runs: it gets the command; a plain start shows its pet.
     if (!controller.start())
         return sendToRunningCopy(command);

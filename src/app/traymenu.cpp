@@ -6,6 +6,10 @@
 #include <QMenu>
 
 void TrayMenu::fill(QMenu& menu, const State& state, const Actions& actions) {
+    if (!state.backendStatus.isEmpty()) {
+        MenuItems::add(menu, state.backendStatus, actions.setUpBackend);
+        menu.addSeparator();
+    }
     QAction* nibbet = MenuItems::add(menu, QStringLiteral("Open Nibbet…"), actions.openNibbet);
     nibbet->setCheckable(state.perceptionEnabled);
     nibbet->setChecked(state.perceptionEnabled);
@@ -21,8 +25,10 @@ void TrayMenu::fill(QMenu& menu, const State& state, const Actions& actions) {
         MenuItems::add(menu, QStringLiteral("Let Clicks Through"), actions.toggleClickThrough);
     through->setCheckable(true);
     through->setChecked(state.clickThrough);
+    MenuItems::add(menu, QStringLiteral("Settings…"), actions.openSettings);
     menu.addSeparator();
     MenuItems::add(menu, QStringLiteral("Check for Updates…"), actions.checkForUpdates);
+    MenuItems::add(menu, QStringLiteral("About Tamsel"), actions.about);
     MenuItems::add(menu, QStringLiteral("Reset Quib… (start over)"), actions.reset);
     QAction* quit = MenuItems::add(menu, QStringLiteral("Quit Tamsel"), actions.quit);
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class QMenu;
@@ -14,6 +16,7 @@ public:
         bool petHidden = false;         // "Show Quib" is offered only while the pet is hidden
         bool launchAtLogin = false;
         bool clickThrough = false; // the pet lets clicks pass to what lies beneath
+        QString backendStatus;     // the backend's state in words, at the top; empty: none
     };
 
     struct Actions {
@@ -22,6 +25,9 @@ public:
         std::function<void()> toggleHidden;
         std::function<void()> toggleLaunchAtLogin;
         std::function<void()> toggleClickThrough;
+        std::function<void()> openSettings;
+        std::function<void()> setUpBackend; // the status line's action
+        std::function<void()> about;
         std::function<void()> checkForUpdates;
         std::function<void()> reset;
         std::function<void()> quit;

@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 
 #include <cmath>
 
@@ -77,6 +78,7 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request) {
     const QString urlProblem = BackendSettings::urlProblem(request.url);
     if (!urlProblem.isEmpty())
         co_return transportFailure(urlProblem);
+    const QPointer<BackendClient> self(this);
 
     QNetworkRequest networkRequest(request.url);
     for (const auto& [name, value] : request.headers)
@@ -117,12 +119,15 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request) {
     if (tooLarge)
         answer.transportError = QStringLiteral("The backend's answer is larger than %1 MiB.")
                                     .arg(Backend::maxAnswerBytes / (1024 * 1024));
-    else if (overExchangeTime)
+    else if (overExchangeTime) {
         answer.transportError = QStringLiteral("The backend did not answer within %1 seconds.")
                                     .arg(*request.exchangeTimeout);
-    else if (reply->error() == QNetworkReply::TimeoutError ||
-             reply->error() == QNetworkReply::OperationCanceledError)
+        answer.timedOut = true;
+    } else if (reply->error() == QNetworkReply::TimeoutError ||
+               reply->error() == QNetworkReply::OperationCanceledError) {
         answer.transportError = QStringLiteral("The backend did not answer in time.");
+        answer.timedOut = true;
+    }
     // Qt reports a 400 as a protocol error; an answer with a status is still an answer.
     else if (isTransportError(reply->error()) &&
              !(status.isValid() && reply->error() == QNetworkReply::ProtocolInvalidOperationError))
@@ -136,5 +141,7 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request) {
                    << (answer.isTransportFailure() ? answer.transportError
                                                    : QString::number(answer.status));
     reply->deleteLater();
+    if (self)
+        Q_EMIT exchangeEnded(answer);
     co_return answer;
 }

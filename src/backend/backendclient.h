@@ -46,6 +46,10 @@ public:
     // and tools that send what no feature does); the settings' problem still stops it.
     QCoro::Task<BackendReply> send(BackendRequest request);
 
+Q_SIGNALS:
+    // After every exchange that went out (or was refused by the settings), with what came back.
+    void exchangeEnded(const BackendReply& reply);
+
 private:
     const BackendSettingsHolder& m_settings;
     Scheduler& m_scheduler;

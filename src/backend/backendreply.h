@@ -12,6 +12,7 @@ struct BackendReply {
     QString transportError;
     int status = -1; // -1 when the answer was not an HTTP answer
     QByteArray body;
+    bool timedOut = false; // the transport failure was the backend taking too long
 
     bool isTransportFailure() const { return !transportError.isEmpty(); }
     bool succeeded(const BackendEndpoint& endpoint) const {

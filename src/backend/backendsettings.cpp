@@ -58,9 +58,7 @@ QString BackendSettings::defaultFile() {
 
 QString BackendSettings::problem() const {
     if (m_baseUrl.isEmpty())
-        return QStringLiteral("No backend configured: set TAMSEL_BACKEND_URL, TAMSEL_BACKEND_KEY "
-                              "and TAMSEL_BACKEND_SECRET, or url, key and secret in "
-                              "~/.config/Tamsel/backend.conf.");
+        return QStringLiteral("No backend configured: open Settings, Backend, to set one up.");
     const QString urlIssue = urlProblem(QUrl(m_baseUrl, QUrl::StrictMode));
     if (!urlIssue.isEmpty())
         return urlIssue;

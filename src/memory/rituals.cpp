@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr double firstTickDelay = 25;
@@ -61,6 +63,30 @@ void Rituals::setEnabled(bool on) {
         m_timer.reset(); // a check-in already asked for still arrives and is shown
 }
 
+int Rituals::morningStart() const {
+    const QVariant stored = m_settings.value(morningStartKey);
+    return stored.isValid() ? std::clamp(stored.toInt(), 0, 23) : morningHour;
+}
+
+int Rituals::eveningStart() const {
+    const QVariant stored = m_settings.value(eveningStartKey);
+    return stored.isValid() ? std::clamp(stored.toInt(), 0, 23) : eveningHour;
+}
+
+void Rituals::setHours(int morningStart, int eveningStart) {
+    morningStart = std::clamp(morningStart, 0, 23);
+    eveningStart = std::clamp(eveningStart, 0, 23);
+    if (morningStart == this->morningStart() && eveningStart == this->eveningStart())
+        return;
+    m_settings.setValue(morningStartKey, morningStart);
+    m_settings.setValue(eveningStartKey, eveningStart);
+    TAMSEL_TRACE() << "Rituals.hours = " << morningStart << " " << eveningStart;
+    Q_EMIT hoursChanged();
+    // Re-armed: the first check comes as soon as after a start, in the new windows.
+    m_timer.reset();
+    start();
+}
+
 void Rituals::start() {
     if (!m_enabled || m_timer)
         return;
@@ -87,10 +113,12 @@ void Rituals::tick() {
     const QString today = dayString(now.date());
     QString key;
     QString kind;
-    if (hour >= morningHour && hour < 12) {
+    const int morning = morningStart();
+    const int evening = eveningStart();
+    if (hour >= morning && hour < std::min(morning + morningHours, 24)) {
         key = lastMorningKey;
         kind = QStringLiteral("morning");
-    } else if (hour >= eveningHour && hour < 23) {
+    } else if (hour >= evening && hour < std::min(evening + eveningHours, 24)) {
         key = lastEveningKey;
         kind = QStringLiteral("evening");
     } else {

@@ -15,21 +15,29 @@ class BackendClient;
 class MemoryStore;
 class SettingsStore;
 
-// The daily check-ins: once in the morning (9:00–11:59) and once in the evening
-// (18:00–22:59) the backend writes a short message from the recent memory, which the pet
-// says. The day of each check-in is stored before asking, so a failed one is not tried
-// again that day.
+// The daily check-ins: once in the morning (9:00–11:59 unless the user moved it) and once in
+// the evening (18:00–22:59 likewise) the backend writes a short message from the recent
+// memory, which the pet says. The day of each check-in is stored before asking, so a failed
+// one is not tried again that day.
 class Rituals : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
     Q_PROPERTY(bool inFlight READ inFlight NOTIFY inFlightChanged)
+    Q_PROPERTY(int morningStart READ morningStart NOTIFY hoursChanged)
+    Q_PROPERTY(int eveningStart READ eveningStart NOTIFY hoursChanged)
 
 public:
     static constexpr int morningHour = 9;
     static constexpr int eveningHour = 18;
+    // How long each window stays open after its first hour.
+    static constexpr int morningHours = 3;
+    static constexpr int eveningHours = 5;
     const QString enabledKey = QStringLiteral("quib.rituals.enabled");
     const QString lastMorningKey = QStringLiteral("quib.rituals.lastMorning");
     const QString lastEveningKey = QStringLiteral("quib.rituals.lastEvening");
+    // The first hour of each window, when the user moved it.
+    const QString morningStartKey = QStringLiteral("tamsel.rituals.morningHour");
+    const QString eveningStartKey = QStringLiteral("tamsel.rituals.eveningHour");
 
     // Starts checking at once when the stored switch is on. Asks through `backend`.
     Rituals(Scheduler& scheduler, SettingsStore& settings, BackendClient& backend,
@@ -39,6 +47,11 @@ public:
     bool enabled() const { return m_enabled; }
     bool inFlight() const { return m_inFlight; }
     void setEnabled(bool on);
+    int morningStart() const;
+    int eveningStart() const;
+    // Moves the two windows (hours 0 to 23, each window ending by midnight) and checks again
+    // from now on, as at a start.
+    void setHours(int morningStart, int eveningStart);
     // A check-in by hand: morning before 14:00, evening after, whatever the switch; the
     // stored days are neither read nor written.
     void fireNow();
@@ -52,6 +65,7 @@ public:
 Q_SIGNALS:
     void enabledChanged();
     void inFlightChanged();
+    void hoursChanged();
 
 private:
     void start();

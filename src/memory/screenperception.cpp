@@ -103,6 +103,23 @@ void ScreenPerception::setEnabled(bool on) {
     start();
 }
 
+bool ScreenPerception::paused() const {
+    return m_scheduler.now() < m_pausedUntil;
+}
+
+void ScreenPerception::pauseFor(double seconds) {
+    m_pausedUntil = m_scheduler.now() + seconds;
+    m_scheduler.afterGuarded(this, seconds, [this] {
+        if (paused())
+            return;
+        TAMSEL_TRACE() << "Perception.paused = false";
+        Q_EMIT pausedChanged();
+    });
+    TAMSEL_TRACE() << "Perception.paused = true";
+    setWatching(QStringLiteral("paused for now"));
+    Q_EMIT pausedChanged();
+}
+
 void ScreenPerception::start() {
     if (!m_enabled || m_timer)
         return;
@@ -119,7 +136,7 @@ void ScreenPerception::start() {
 }
 
 QCoro::Task<> ScreenPerception::tick() {
-    if (!m_enabled || m_inFlight)
+    if (!m_enabled || m_inFlight || paused())
         co_return;
     QPointer<ScreenPerception> self(this);
     const bool locked = co_await m_capture.isScreenLocked();

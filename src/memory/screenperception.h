@@ -39,6 +39,7 @@ class ScreenPerception : public QObject {
     Q_PROPERTY(bool needsPermission READ needsPermission NOTIFY needsPermissionChanged)
     Q_PROPERTY(QStringList userExclusions READ userExclusions NOTIFY userExclusionsChanged)
     Q_PROPERTY(bool inFlight READ inFlight NOTIFY inFlightChanged)
+    Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
 
 public:
     struct SuggestedAction {
@@ -80,6 +81,9 @@ public:
 
     // Switching on asks for the capture permission.
     void setEnabled(bool on);
+    // No look for `seconds` from now, whatever is in front; the switch stays as it is.
+    void pauseFor(double seconds);
+    bool paused() const;
     void addExclusion(const QString& text);
     void removeExclusion(const QString& text);
     void openScreenRecordingSettings();
@@ -106,6 +110,7 @@ Q_SIGNALS:
     void needsPermissionChanged();
     void userExclusionsChanged();
     void inFlightChanged();
+    void pausedChanged();
 
 private:
     void start();
@@ -137,4 +142,5 @@ private:
     double m_appSince = 0; // the scheduler's monotonic seconds
     std::optional<QString> m_lastNudge;
     bool m_inFlight = false;
+    double m_pausedUntil = 0; // the scheduler's monotonic seconds
 };

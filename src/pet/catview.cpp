@@ -51,7 +51,7 @@ CatView::CatView(PetState& state, Scheduler& scheduler, RandomSource& random, QW
     connect(&state, &PetState::gazeLeanChanged, this, &CatView::gazeChanged);
     connect(&state, &PetState::bubbleChanged, this, &CatView::bubbleChanged);
     connect(&state, &PetState::moodChanged, this, [this] {
-        m_painter.moodChanged(devicePixelRatioF());
+        m_painter.moodChanged(pixelRatio());
         kick();
     });
     connect(&state.animator(), &Animator::frameChanged, this, &CatView::kick);
@@ -145,7 +145,7 @@ void CatView::bubbleChanged() {
     const QString text = m_state.bubble();
     // A new text over a shown bubble blends from the old one.
     const bool blend = !text.isNull() && m_painter.showsBubble() && m_bubbleShown.target() == 1;
-    m_painter.bubbleChanged(text, blend, devicePixelRatioF());
+    m_painter.bubbleChanged(text, blend, pixelRatio());
     if (text.isNull()) {
         m_bubbleShown.springTo(0, bubbleSpring, now);
     } else if (blend) {
@@ -289,10 +289,9 @@ CatView::PictureKey CatView::pictureKey(double now) const {
     const auto q = [](double v, double steps) { return static_cast<int>(std::lround(v * steps)); };
     const double pixels = squareHeightInPixels();
     const PetPainter::Pose at = pose(now);
-    return {q(at.x, devicePixelRatioF()), q(at.y, devicePixelRatioF()),
-            q(at.rot, 2 * devicePixelRatioF()), q(at.scale, pixels),
-            q(at.bounce, (breathHigh - PetPainter::bounceY) * pixels), breathLevel(now),
-            at.leanStep, m_state.animator().flipX() ? 1 : 0,
+    return {q(at.x, pixelRatio()), q(at.y, pixelRatio()), q(at.rot, 2 * pixelRatio()),
+            q(at.scale, pixels), q(at.bounce, (breathHigh - PetPainter::bounceY) * pixels),
+            breathLevel(now), at.leanStep, m_state.animator().flipX() ? 1 : 0,
             // What lies around the pet, from aroundThePet on.
             q(at.bubbleShown, 200), q(at.bubbleMix, 100), q(m_hearts.risen(now), 120)};
 }
@@ -313,8 +312,32 @@ void CatView::paintNow() {
     repaint();
 }
 
+double CatView::scale() const {
+    return std::max(1.0, std::min(width() / double(viewWidth), height() / double(viewHeight)));
+}
+
+double CatView::pixelRatio() const {
+    return devicePixelRatioF() * scale();
+}
+
+QTransform CatView::pictureTransform() const {
+    // The picture is drawn at its own size, centred and scaled to the view.
+    const double k = scale();
+    QTransform transform;
+    transform.translate((width() - viewWidth * k) / 2.0, (height() - viewHeight * k) / 2.0);
+    transform.scale(k, k);
+    return transform;
+}
+
+void CatView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The bubble's picture is made for the pixels it covers.
+    m_painter.moodChanged(pixelRatio());
+    kick();
+}
+
 double CatView::squareHeightInPixels() const {
-    return PetPainter::petSize * devicePixelRatioF();
+    return PetPainter::petSize * pixelRatio();
 }
 
 int CatView::breathLevel(double now) const {
@@ -352,10 +375,8 @@ void CatView::paintEvent(QPaintEvent*) {
 }
 
 QRect CatView::petBounds(double now) const {
-    const QRectF drawn =
-        PetPainter::petBounds(PetPainter::petTransform(pose(now), devicePixelRatioF()));
-    return drawn.translated((width() - viewWidth) / 2.0, (height() - viewHeight) / 2.0)
-        .toAlignedRect();
+    const QRectF drawn = PetPainter::petBounds(PetPainter::petTransform(pose(now), pixelRatio()));
+    return pictureTransform().mapRect(drawn).toAlignedRect();
 }
 
 void CatView::paintFrame(QPainter& p) {
@@ -365,8 +386,8 @@ void CatView::paintFrame(QPainter& p) {
     m_paintedLeanStep = at.leanStep;
     m_paintedPetBounds = petBounds(now);
     p.save();
-    p.translate((width() - viewWidth) / 2.0, (height() - viewHeight) / 2.0);
-    m_painter.paint(p, at, m_hearts, now, devicePixelRatioF());
+    p.setTransform(pictureTransform(), true);
+    m_painter.paint(p, at, m_hearts, now, pixelRatio());
     p.restore();
 }
 

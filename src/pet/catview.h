@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QTransform>
 #include <QWidget>
 
 #include <array>
@@ -66,7 +67,12 @@ public:
     double bounceAmount() const;
     double gaze() const;
 
+    // How much larger than its own size the picture is drawn: the view's size over
+    // viewWidth × viewHeight (a bigger pet), never below 1.
+    double scale() const;
+
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -95,6 +101,9 @@ private:
     void armBreathTimer();
     int breathLevel(double now) const;
     double squareHeightInPixels() const;
+    // Device pixels per unit of the picture.
+    double pixelRatio() const;
+    QTransform pictureTransform() const;
 
     PetPainter::Pose pose(double now) const;
     using PictureKey = std::array<int, 11>;

@@ -13,10 +13,11 @@ struct VerbName {
 };
 
 constexpr VerbName verbs[] = {
-    {"--panel", AppCommand::Verb::panel},  {"--add-character", AppCommand::Verb::addCharacter},
-    {"--say-hi", AppCommand::Verb::sayHi}, {"--show", AppCommand::Verb::show},
-    {"--hide", AppCommand::Verb::hide},    {"--quit", AppCommand::Verb::quit},
-    {"--help", AppCommand::Verb::help},    {"-h", AppCommand::Verb::help},
+    {"--panel", AppCommand::Verb::panel},       {"--add-character", AppCommand::Verb::addCharacter},
+    {"--say-hi", AppCommand::Verb::sayHi},      {"--show", AppCommand::Verb::show},
+    {"--hide", AppCommand::Verb::hide},         {"--quit", AppCommand::Verb::quit},
+    {"--help", AppCommand::Verb::help},         {"-h", AppCommand::Verb::help},
+    {"--settings", AppCommand::Verb::settings}, {"--version", AppCommand::Verb::version},
 };
 
 AppCommand failure(QString message) {
@@ -46,8 +47,8 @@ AppCommand AppCommand::parse(const QStringList& arguments) {
                 return failure(QStringLiteral("unknown argument: %1").arg(argument));
             continue;
         }
-        if (known->verb == Verb::help)
-            return AppCommand(Verb::help);
+        if (known->verb == Verb::help || known->verb == Verb::version)
+            return AppCommand(known->verb);
         if (command.verb != Verb::none)
             return failure(QStringLiteral("give one command at a time"));
         command.verb = known->verb;
@@ -68,9 +69,11 @@ QString AppCommand::helpText() {
         "Commands:\n"
         "  --panel [TEXT]     open Nibbet, with TEXT already typed in\n"
         "  --add-character    open the Add Character window\n"
+        "  --settings         open Settings\n"
         "  --say-hi           Nibbet says hi now\n"
         "  --show             show the pet\n"
         "  --hide             hide the pet\n"
         "  --quit             quit the running copy\n"
+        "  --version          print the version\n"
         "  --help             show this help\n");
 }

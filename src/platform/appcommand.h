@@ -10,7 +10,7 @@
 // this one once it has started); no verb just starts Tamsel, or shows the pet of the copy
 // that already runs.
 struct AppCommand {
-    enum class Verb { none, panel, addCharacter, sayHi, show, hide, quit, help };
+    enum class Verb { none, panel, addCharacter, settings, sayHi, show, hide, quit, help, version };
 
     AppCommand(Verb verb = Verb::none, std::optional<QString> text = std::nullopt)
         : verb(verb)

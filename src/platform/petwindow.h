@@ -14,6 +14,8 @@ public:
     virtual ~PetWindow() = default;
     virtual QRectF geometry() const = 0;
     virtual void move(QPointF origin) = 0;
+    // Takes a new size and origin at once (the pet grows or shrinks in place).
+    virtual void setFrame(const QRectF& frame) = 0;
     // Shows the window in front without activating the application.
     virtual void show() = 0;
     virtual void hide() = 0;

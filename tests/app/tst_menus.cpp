@@ -29,13 +29,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("all off")
             << false << false << false
-            << "Open Nibbet… | Nibbet, say hi 👋 | — | Launch at Login | Let Clicks Through | — | "
-               "Check for Updates… | Reset Quib… (start over) | Quit Tamsel";
+            << "Open Nibbet… | Nibbet, say hi 👋 | — | Launch at Login | Let Clicks Through | "
+               "Settings… | — | Check for Updates… | About Tamsel | Reset Quib… (start over) | "
+               "Quit Tamsel";
         QTest::newRow("perception on, pet hidden, login on")
             << true << true << true
             << "[x] Open Nibbet… | Nibbet, say hi 👋 | — | Show Quib | [x] Launch at Login | Let "
-               "Clicks Through | — | "
-               "Check for Updates… | Reset Quib… (start over) | Quit Tamsel";
+               "Clicks Through | Settings… | — | Check for Updates… | About Tamsel | Reset Quib… "
+               "(start over) | Quit Tamsel";
     }
     void trayMenu() {
         QFETCH(bool, perception);
@@ -43,7 +44,7 @@ private Q_SLOTS:
         QFETCH(bool, login);
         QFETCH(QString, expected);
         QMenu menu;
-        TrayMenu::fill(menu, {perception, hidden, login, false}, {});
+        TrayMenu::fill(menu, {perception, hidden, login, false, {}}, {});
         QCOMPARE(MenuItems::describe(menu), expected);
         QCOMPARE(item(menu, QStringLiteral("Quit Tamsel"))->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -54,17 +55,17 @@ private Q_SLOTS:
         const auto log = [&ran](const char* name) {
             return [&ran, name] { ran << QString::fromLatin1(name); };
         };
-        TrayMenu::Actions actions{log("nibbet"),  log("hi"),      log("hide"),  log("login"),
-                                  log("through"), log("updates"), log("reset"), log("quit")};
+        TrayMenu::Actions actions{log("nibbet"),  log("hi"),       log("hide"),    log("login"),
+                                  log("through"), log("settings"), log("backend"), log("about"),
+                                  log("updates"), log("reset"),    log("quit")};
         QMenu menu;
-        TrayMenu::fill(menu, {false, true, false, false}, actions);
+        TrayMenu::fill(menu, {false, true, false, false, QStringLiteral("Connected to 127.0.0.1")},
+                       actions);
         for (QAction* a : menu.actions())
             if (!a->isSeparator())
                 a->trigger();
-        QCOMPARE(ran, (QStringList{QStringLiteral("nibbet"), QStringLiteral("hi"),
-                                   QStringLiteral("hide"), QStringLiteral("login"),
-                                   QStringLiteral("through"), QStringLiteral("updates"),
-                                   QStringLiteral("reset"), QStringLiteral("quit")}));
+        QCOMPARE(ran, (QStringList{"backend", "nibbet", "hi", "hide", "login", "through",
+                                   "settings", "updates", "about", "reset", "quit"}));
     }
 
     void petMenuShowsTheState_data() {

@@ -170,8 +170,9 @@ private Q_SLOTS:
         QCOMPARE(
             app.waitForLine(line(QStringLiteral("^StatusMenu.items = (.*)$"))).captured(1),
             QStringLiteral(
-                "Open Nibbet… | Nibbet, say hi 👋 | — | Launch at Login | Let Clicks Through | — | "
-                "Check for Updates… | Reset Quib… (start over) | Quit Tamsel"));
+                "Nibbet: offline planner only — Set up a backend… | — | Open Nibbet… | Nibbet, "
+                "say hi 👋 | — | Launch at Login | Let Clicks Through | Settings… | — | Check for "
+                "Updates… | About Tamsel | Reset Quib… (start over) | Quit Tamsel"));
         keys({QStringLiteral("Escape")});
 
         // A left click opens Nibbet, an ordinary window in the taskbar while it is open.
@@ -206,8 +207,9 @@ private Q_SLOTS:
         for (const bool expected : {true, false}) {
             clickIn(icon, 10, 10, 3);
             QVERIFY(app.waitForLine(line(QStringLiteral("^StatusMenu.items = "))).hasMatch());
+            // Past the backend's state, Open Nibbet… and the hello.
             keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-                  QStringLiteral("Return")});
+                  QStringLiteral("Down"), QStringLiteral("Return")});
             QVERIFY(app.waitForLine(line(QStringLiteral("^LaunchAtLogin.enabled = %1$")
                                              .arg(expected ? "true" : "false")))
                         .hasMatch());
@@ -288,10 +290,10 @@ private Q_SLOTS:
         QVERIFY(launch(app));
         QVERIFY(app.lines().contains(QStringLiteral("StatusItem.available = false")));
         QVERIFY(openPetMenu(app).endsWith(
-            QStringLiteral("Add Character…) | — | Open Nibbet… | Nibbet, say hi 👋 | — | Launch "
-                           "at Login | Let Clicks Through | — | Check for Updates… | Reset Quib… "
-                           "(start over) | Quit "
-                           "Tamsel")));
+            QStringLiteral("Add Character…) | — | Nibbet: offline planner only — Set up a "
+                           "backend… | — | Open Nibbet… | Nibbet, say hi 👋 | — | Launch at Login "
+                           "| Let Clicks Through | Settings… | — | Check for Updates… | About "
+                           "Tamsel | Reset Quib… (start over) | Quit Tamsel")));
         keys({QStringLiteral("Down"), QStringLiteral("Return")}); // Hide Quib
         QVERIFY(app.waitForLine(line(QStringLiteral("^PetState.isHidden = true$"))).hasMatch());
         QTRY_VERIFY_WITH_TIMEOUT(panelWindow().isEmpty(), 5000);

@@ -142,6 +142,7 @@ public:
         rect.moveTopLeft(origin); // QRectF's "top-left" is its minimum corner: the y-up origin
         ++moves;
     }
+    void setFrame(const QRectF& frame) override { rect = frame; }
     void show() override { visible = true; }
     void hide() override { visible = false; }
     bool isVisible() const override { return visible; }

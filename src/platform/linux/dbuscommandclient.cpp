@@ -21,6 +21,8 @@ QString methodName(AppCommand::Verb verb) {
         return QStringLiteral("Panel");
     case AppCommand::Verb::addCharacter:
         return QStringLiteral("AddCharacter");
+    case AppCommand::Verb::settings:
+        return QStringLiteral("Settings");
     case AppCommand::Verb::sayHi:
         return QStringLiteral("SayHi");
     case AppCommand::Verb::hide:
@@ -30,6 +32,7 @@ QString methodName(AppCommand::Verb verb) {
     case AppCommand::Verb::show:
     case AppCommand::Verb::none:
     case AppCommand::Verb::help:
+    case AppCommand::Verb::version:
         break;
     }
     return QStringLiteral("Show");

@@ -60,6 +60,10 @@ void DBusCommandService::AddCharacter() {
     deliver(AppCommand::Verb::addCharacter);
 }
 
+void DBusCommandService::Settings() {
+    deliver(AppCommand::Verb::settings);
+}
+
 void DBusCommandService::SayHi() {
     deliver(AppCommand::Verb::sayHi);
 }

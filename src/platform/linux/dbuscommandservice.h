@@ -34,6 +34,7 @@ public Q_SLOTS:
     // An empty text opens Nibbet without a prefill.
     Q_SCRIPTABLE void Panel(const QString& text);
     Q_SCRIPTABLE void AddCharacter();
+    Q_SCRIPTABLE void Settings();
     Q_SCRIPTABLE void SayHi();
     Q_SCRIPTABLE void Show();
     Q_SCRIPTABLE void Hide();

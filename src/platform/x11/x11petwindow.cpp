@@ -96,6 +96,13 @@ void X11PetWindow::move(QPointF origin) {
     }
 }
 
+void X11PetWindow::setFrame(const QRectF& frame) {
+    if (!m_window)
+        return;
+    settle();
+    m_window->setGeometry(GlobalSpace::rectToQt(frame, QtScreens::primaryBottom()).toRect());
+}
+
 bool X11PetWindow::glideTo(QPoint topLeft) {
     // A hidden window is placed by Qt when it maps it; on a scaled screen Qt's logical pixels are
     // not the server's pixels, and Qt converts.

@@ -34,6 +34,7 @@ public:
 
     QRectF geometry() const override;
     void move(QPointF origin) override;
+    void setFrame(const QRectF& frame) override;
     void show() override;
     void hide() override;
     bool isVisible() const override;

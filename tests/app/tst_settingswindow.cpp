@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: MIT
+// The settings window over the app's own objects: each change takes effect at once (the next
+// backend request, the check-in timers, the pet's size, Remember my day), and the key and the
+// secret go where they may be kept.
+#include "app/settingswindow.h"
+#include "backend/backendsettingsstore.h"
+#include "fakeapp.h"
+#include "platform/fake/fakesecretstore.h"
+#include "testbackend.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString key = QStringLiteral("the-key");
+const QString secret = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef");
+
+template <typename Widget>
+Widget* named(QWidget& window, const QString& name) {
+    for (Widget* widget : window.findChildren<Widget*>())
+        if (widget->accessibleName() == name || widget->text() == name)
+            return widget;
+    return nullptr;
+}
+
+template <>
+QComboBox* named(QWidget& window, const QString& name) {
+    for (QComboBox* widget : window.findChildren<QComboBox*>())
+        if (widget->accessibleName() == name)
+            return widget;
+    return nullptr;
+}
+
+void type(QLineEdit* field, const QString& text) {
+    field->setText(text);
+    Q_EMIT field->editingFinished();
+}
+
+void choose(QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    Q_EMIT box->activated(index);
+}
+
+// The fake app with a settings store and a window on it.
+struct Fixture {
+    Fixture() {
+        controller = &app.make();
+        QVERIFY(controller->start());
+        window = std::make_unique<SettingsWindow>(
+            SettingsWindow::Services{*controller, store, app.fake.settings, app.fake.scheduler},
+            nullptr);
+    }
+
+    FakeApp app;
+    QTemporaryDir dir;
+    FakeSecretStore keyring;
+    BackendSettingsStore store{
+        app.backend, keyring, {}, dir.filePath(QStringLiteral("backend.conf"))};
+    AppController* controller = nullptr;
+    std::unique_ptr<SettingsWindow> window;
+};
+
+} // namespace
+
+class TestSettingsWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void hasItsSections() {
+        Fixture f;
+        QCOMPARE(f.window->sections(),
+                 (QStringList{"General", "Backend", "Check-ins", "Remember my day", "Updates"}));
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Tamsel Settings"));
+        // The secrets are masked until asked for.
+        QCOMPARE(named<QLineEdit>(*f.window, "Key")->echoMode(), QLineEdit::Password);
+        QCOMPARE(named<QLineEdit>(*f.window, "Secret")->echoMode(), QLineEdit::Password);
+        named<QCheckBox>(*f.window, "Show key and secret")->setChecked(true);
+        QCOMPARE(named<QLineEdit>(*f.window, "Secret")->echoMode(), QLineEdit::Normal);
+    }
+
+    void theNextRequestGoesToTheNewAddress() {
+        TestBackend first;
+        TestBackend second;
+        Fixture f;
+        f.app.backend.set(BackendSettings(first.baseUrl(), key, secret));
+        type(named<QLineEdit>(*f.window, "Address"), second.baseUrl());
+        type(named<QLineEdit>(*f.window, "Key"), key);
+        type(named<QLineEdit>(*f.window, "Secret"), secret);
+        QTRY_COMPARE(f.app.backend.settings(), BackendSettings(second.baseUrl(), key, secret));
+        QCOMPARE(f.keyring.secrets.value(BackendSettingsStore::secretName), secret);
+
+        f.controller->menuRitualNow();
+        QTRY_COMPARE(second.requests().size(), 1);
+        QCOMPARE(second.requests().first().header("x-quib-secret"), secret.toUtf8());
+        QVERIFY(first.requests().isEmpty());
+    }
+
+    void testConnectionSaysWhatHappened() {
+        TestBackend backend;
+        backend.setFallback(TestBackend::answer(R"({"error":"no"})", 401));
+        Fixture f;
+        named<QLineEdit>(*f.window, "Address")->setText(backend.baseUrl());
+        named<QLineEdit>(*f.window, "Key")->setText(key);
+        named<QLineEdit>(*f.window, "Secret")->setText(secret);
+        QSignalSpy probed(f.window.get(), &SettingsWindow::probed);
+        named<QPushButton>(*f.window, "Test connection")->click();
+        QVERIFY(probed.wait(5000));
+        QVERIFY2(f.window->probeText().contains(QStringLiteral("refused the key or the secret")),
+                 qPrintable(f.window->probeText()));
+    }
+
+    void withoutAKeyringTheFileIsOffered() {
+        Fixture f;
+        f.keyring.available = false;
+        named<QLineEdit>(*f.window, "Address")->setText(QStringLiteral("https://b.example.org"));
+        named<QLineEdit>(*f.window, "Key")->setText(key);
+        type(named<QLineEdit>(*f.window, "Secret"), secret);
+        QTRY_VERIFY2(f.window->keepingText().contains(QStringLiteral("No keyring")),
+                     qPrintable(f.window->keepingText()));
+        QPushButton* keep = named<QPushButton>(*f.window, "Keep Them in a File Instead");
+        QVERIFY(keep && !keep->isHidden());
+        keep->click();
+        QTRY_VERIFY2(f.window->keepingText().contains(QStringLiteral("readable by you only")),
+                     qPrintable(f.window->keepingText()));
+        QCOMPARE(f.store.secretsPlace(), BackendSettingsStore::SecretsPlace::file);
+        QVERIFY(!(QFile::permissions(f.store.filePath()) &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
+    }
+
+    void thePetGrowsInPlace_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1.5×") << 1 << 1.5;
+        QTest::newRow("2×") << 2 << 2.0;
+        QTest::newRow("3×") << 3 << 3.0;
+    }
+    void thePetGrowsInPlace() {
+        QFETCH(int, index);
+        QFETCH(double, scale);
+        Fixture f;
+        const QRectF before = f.app.window->geometry();
+        choose(named<QComboBox>(*f.window, "Pet size"), index);
+        const QRectF after = f.app.window->geometry();
+        QCOMPARE(after.size(), before.size() * scale);
+        // y grows upward: the bottom-right corner is (right, y).
+        QCOMPARE(after.right(), before.right());
+        QCOMPARE(after.y(), before.y());
+        QCOMPARE(f.controller->petScale(), scale);
+        // And back, to where it was.
+        choose(named<QComboBox>(*f.window, "Pet size"), 0);
+        QCOMPARE(f.app.window->geometry(), before);
+    }
+
+    void checkInsFollowTheSwitch_data() {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("on: a request in the morning") << true;
+        QTest::newRow("off: none") << false;
+    }
+    void checkInsFollowTheSwitch() {
+        QFETCH(bool, on);
+        TestBackend backend;
+        backend.setFallback(TestBackend::answer(R"({"message":"Morning!"})"));
+        Fixture f;
+        f.app.backend.set(BackendSettings(backend.baseUrl(), key, secret));
+        QCheckBox* box = named<QCheckBox>(*f.window, "Daily check-ins");
+        box->setChecked(true);
+        box->setChecked(on);
+        // The clock stands at 9:00, in the morning window.
+        f.app.fake.scheduler.advance(30);
+        if (on) {
+            QTRY_COMPARE(backend.requests().size(), 1);
+            QCOMPARE(backend.requests().first().path, QByteArray("/functions/v1/ritual"));
+        } else {
+            QTest::qWait(200);
+            QVERIFY(backend.requests().isEmpty());
+        }
+    }
+
+    void movingTheMorningReArmsTheCheckIns() {
+        TestBackend backend;
+        backend.setFallback(TestBackend::answer(R"({"message":"Up early"})"));
+        Fixture f;
+        f.app.backend.set(BackendSettings(backend.baseUrl(), key, secret));
+        // Switched on at 9:00 with the morning moved to start at 10: nothing yet.
+        choose(named<QComboBox>(*f.window, "Morning check-in from"), 10);
+        named<QCheckBox>(*f.window, "Daily check-ins")->setChecked(true);
+        f.app.fake.scheduler.advance(30);
+        QTest::qWait(100);
+        QVERIFY(backend.requests().isEmpty());
+        // Moved back to 8: the re-armed check finds the window open.
+        choose(named<QComboBox>(*f.window, "Morning check-in from"), 8);
+        f.app.fake.scheduler.advance(30);
+        QTRY_COMPARE(backend.requests().size(), 1);
+    }
+
+    void rememberMyDayStartsStopsAndPauses() {
+        Fixture f;
+        ScreenPerception& perception = f.controller->perception();
+        named<QCheckBox>(*f.window, "Remember my day")->setChecked(true);
+        QVERIFY(perception.enabled());
+        named<QPushButton>(*f.window, "Pause for an hour")->click();
+        QVERIFY(perception.paused());
+        f.app.fake.scheduler.advance(3601);
+        QVERIFY(!perception.paused());
+        named<QCheckBox>(*f.window, "Remember my day")->setChecked(false);
+        QVERIFY(!perception.enabled());
+
+        named<QLineEdit>(*f.window, "App to exclude")->setText(QStringLiteral("Signal"));
+        named<QPushButton>(*f.window, "Add")->click();
+        QCOMPARE(perception.userExclusions(), QStringList{"signal"});
+    }
+
+    void generalSwitchesActAtOnce() {
+        Fixture f;
+        named<QCheckBox>(*f.window, "Let clicks through")->setChecked(true);
+        QVERIFY(f.app.window->clickThrough);
+        named<QCheckBox>(*f.window, "Roaming freely")->setChecked(true);
+        QVERIFY(f.controller->keepRoaming());
+        choose(named<QComboBox>(*f.window, "Cursor"), 1);
+        QCOMPARE(f.controller->state().cursorMode(), CursorMode::attract);
+        named<QCheckBox>(*f.window, "Launch at login")->setChecked(true);
+        QVERIFY(f.app.launchAtLogin.isEnabled());
+    }
+};
+
+QTEST_MAIN(TestSettingsWindow)
+#include "tst_settingswindow.moc"
