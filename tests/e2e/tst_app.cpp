@@ -33,6 +33,9 @@ private Q_SLOTS:
                 .hasMatch());
         QVERIFY(app.waitForLine(QRegularExpression(QStringLiteral("^PetPanel.firstFrame$")))
                     .hasMatch());
+        // The greeting shows in the bubble's own window, beside the pet.
+        QVERIFY(app.waitForLine(QRegularExpression(QStringLiteral("^CatView.bubbleWindow = QRect")))
+                    .hasMatch());
         QString id;
         QTRY_VERIFY_WITH_TIMEOUT(!(id = panelWindowId()).isEmpty(), 5000);
 
