@@ -219,7 +219,7 @@ private Q_SLOTS:
         AppProcess app(environment());
         QVERIFY(launch(app));
         QVERIFY(openPetMenu(app).startsWith(QStringLiteral(
-            "Hide Quib | Roaming freely | Cursor > ([x] Neutral (off) | Attract — comes")));
+            "Hide Quib | Roaming freely | Cursor > ([x] Neutral | Attract — comes")));
         // Cursor, then its first item that can be chosen.
         keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
               QStringLiteral("Right"), QStringLiteral("Return")});
@@ -364,7 +364,7 @@ private Q_SLOTS:
         AppProcess app(environment());
         QVERIFY(launch(app));
         QVERIFY(openPetMenu(app).startsWith(QStringLiteral("Hide Quib | Roaming freely | Cursor > "
-                                                           "([x] Neutral (off)")));
+                                                           "([x] Neutral |")));
         keys({QStringLiteral("Escape")});
         // An unreadable place reads as the origin of the screen, where the pet is seen.
         const auto placed = petWindowPosition();
