@@ -56,6 +56,12 @@ QString BackendSettings::defaultFile() {
     return StandardFolders::configDir() + QStringLiteral("/backend.conf");
 }
 
+QString BackendSettings::setupHint() {
+    return QStringLiteral("put your backend’s address, key and secret in "
+                          "~/.config/Tamsel/backend.conf (url=, key=, secret=), then start "
+                          "Tamsel again.");
+}
+
 QString BackendSettings::problem() const {
     if (m_baseUrl.isEmpty())
         return QStringLiteral("No backend configured: set TAMSEL_BACKEND_URL, TAMSEL_BACKEND_KEY "
