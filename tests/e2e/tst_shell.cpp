@@ -76,7 +76,7 @@ QString windowNamed(const QString& name) {
 
 QString panelWindow() {
     return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                    QStringLiteral("--classname"), QStringLiteral("^tamsel$")})
+                    QStringLiteral("--name"), QStringLiteral("^Quib$")})
         .section(QLatin1Char('\n'), 0, 0);
 }
 
