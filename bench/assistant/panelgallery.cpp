@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Renders the assistant panel to PNG files: empty, with memories and a pending card, and
-// with perception on but refused. Usage: panelgallery DIR
+// Renders the assistant panel to PNG files: empty, with memories and a pending card, the
+// rehearsal of "open Firefox" against this machine's applications, with what Quib said
+// lately, the question before forgetting everything, and with perception on but refused.
+// Usage: panelgallery DIR
 #include "assistant/asksectionview.h"
 #include "assistant/asksession.h"
 #include "assistant/localactionrunner.h"
@@ -12,11 +14,13 @@
 #include "memory/memorysectionview.h"
 #include "memory/memorystore.h"
 #include "memory/rituals.h"
+#include "memory/saidlog.h"
 #include "memory/screenperception.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/fake/fakescreencapture.h"
 #include "platform/fake/manualscheduler.h"
 #include "platform/fake/memorysettings.h"
+#include "platform/linux/workspaceactionexecutor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,7 +28,10 @@
 #include <QWindow>
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -34,12 +41,27 @@ public:
     bool isGranted(const QString&) override { return false; }
 };
 
-class NoDesktop : public LocalActionExecuting {
+// Finds applications among this machine's desktop entries, as the app does, and opens
+// nothing.
+class LookOnlyDesktop : public LocalActionExecuting {
 public:
     bool openURL(const QUrl&) override { return false; }
-    std::optional<QString> findApplication(const QString&) override { return std::nullopt; }
-    std::optional<QString> applicationNamed(const QString& name) override { return name; }
+    std::optional<QString> findApplication(const QString& words) override {
+        return m_real.findApplication(words);
+    }
+    std::optional<QString> applicationNamed(const QString& name) override {
+        return m_real.applicationNamed(name);
+    }
+    QString applicationTitle(const QString& location) override {
+        return m_real.applicationTitle(location);
+    }
+    int applicationsAnswering(const QString& words) override {
+        return m_real.applicationsAnswering(words);
+    }
     void openApplication(const QString&) override {}
+
+private:
+    WorkspaceActionExecutor m_real;
 };
 
 } // namespace
@@ -60,14 +82,19 @@ int main(int argc, char** argv) {
     ScreenPerception perception(clock, settings, workspace, capture, client, memory);
     Rituals rituals(clock, settings, client, memory);
     NoPermissions permissions;
-    NoDesktop desktop;
+    LookOnlyDesktop desktop;
     LocalActionRunner runner(permissions, desktop, clock);
     LocalIdentity identity(settings);
-    const NibbetPanelView::Services services{
-        perception, rituals,
-        memory,     runner,
-        identity,   clock,
-        workspace,  [&clock] { return std::make_shared<RuleBasedAssistantRuntime>(clock); }};
+    SaidLog said;
+    const NibbetPanelView::Services services{perception,
+                                             rituals,
+                                             memory,
+                                             runner,
+                                             identity,
+                                             clock,
+                                             workspace,
+                                             said,
+                                             [&clock] { return std::make_shared<RuleBasedAssistantRuntime>(clock); }};
 
     auto shoot = [&](const QString& name, const std::function<void(NibbetPanelView&)>& setUp) {
         NibbetPanelView panel(std::nullopt, services, [] {});
@@ -90,6 +117,8 @@ int main(int argc, char** argv) {
     }
 
     shoot(QStringLiteral("panel-empty"), [](NibbetPanelView&) {});
+    // Notes from a day "Remember my day" was on.
+    memory.setRecording(true);
     for (const char* note : {"Reading the release notes in Firefox", "Editing tamsel's README",
                              "You asked: open Firefox"}) {
         memory.record(QStringLiteral("observation"), QStringLiteral("Code"),
@@ -100,6 +129,32 @@ int main(int argc, char** argv) {
         panel.askSection()->session().setPrompt(QStringLiteral("open Firefox"));
         panel.askSection()->session().plan();
         QApplication::processEvents();
+    });
+    // The card and the rehearsal for "open Firefox" on this machine's applications.
+    shoot(QStringLiteral("panel-rehearsal"), [](NibbetPanelView& panel) {
+        AskSession& session = panel.askSection()->session();
+        session.setPrompt(QStringLiteral("open Firefox"));
+        session.plan();
+        while (session.busy() || !session.hasPendingCard())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        session.runPending(true);
+        while (session.running())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QApplication::processEvents();
+    });
+    said.add(QStringLiteral("good morning! you read release notes yesterday \U0001F431"),
+             clock.wallTime().addSecs(-3600));
+    said.add(QStringLiteral("want me to open the changelog?"), clock.wallTime());
+    shoot(QStringLiteral("panel-history"), [](NibbetPanelView&) {});
+    shoot(QStringLiteral("panel-after-cancel"), [&out](NibbetPanelView& panel) {
+        QTimer::singleShot(200, &panel, [&out] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            box->grab().save(out + QStringLiteral("/forget-confirm.png"));
+            box->button(QMessageBox::Cancel)->click();
+        });
+        panel.memorySection()->forgetButton()->click();
     });
     capture.granted = false;
     perception.addExclusion(QStringLiteral("Slack"));

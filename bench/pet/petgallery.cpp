@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Renders the pet view in its typical looks to PNG files in the folder given as argument:
-// bubble, hearts, each mood's hover dance half-way, mirrored sprite, emoji fallback. The
-// kitten's images come from the build tree.
-// Run with QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 for a HiDPI rendering.
+// bubble (a short one and a check-in over several lines), hearts, each mood's hover dance half-way,
+// mirrored sprite, emoji fallback. The kitten's images come from the build tree. Run with
+// QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 for a HiDPI rendering.
 #include "characters/characters.h"
 #include "pet/catview.h"
 #include "pet/moodsampler.h"
@@ -42,12 +42,20 @@ struct Scene {
             fake.scheduler.advance(1.0 / 60);
     }
     void save(const QString& dir, const QString& name) {
-        // Over a mid-grey desktop, so white and transparent parts both show.
+        // Over a mid-grey desktop, so white and transparent parts both show; the bubble's own
+        // window where it stands beside the pet.
+        QWidget* bubble = view->bubbleWindow();
+        const QRect area = bubble ? view->geometry() | bubble->geometry() : view->geometry();
         const QPixmap shot = view->grab();
-        QImage out(shot.size(), QImage::Format_ARGB32);
-        out.setDevicePixelRatio(shot.devicePixelRatio());
+        const qreal dpr = shot.devicePixelRatio();
+        QImage out(area.size() * dpr, QImage::Format_ARGB32);
+        out.setDevicePixelRatio(dpr);
         out.fill(QColor(120, 130, 140));
-        QPainter(&out).drawPixmap(0, 0, shot);
+        QPainter painter(&out);
+        painter.drawPixmap(view->geometry().topLeft() - area.topLeft(), shot);
+        if (bubble)
+            painter.drawPixmap(bubble->geometry().topLeft() - area.topLeft(), bubble->grab());
+        painter.end();
         out.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
     void enter() {
@@ -80,6 +88,11 @@ int main(int argc, char** argv) {
         s.save(dir, QStringLiteral("hearts"));
         s.run(0.1);
         s.save(dir, QStringLiteral("bubble-blend"));
+        s.state.showBubble(QStringLiteral("good morning! you read release notes yesterday "
+                                          "\U0001F431 want me to open the changelog?"),
+                           16);
+        s.run(1.0);
+        s.save(dir, QStringLiteral("bubble-long"));
     }
     {
         Scene s(nullptr);

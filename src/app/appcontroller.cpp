@@ -8,6 +8,7 @@
 #include "app/traymenu.h"
 #include "app/updatechecker.h"
 #include "backend/backendstatus.h"
+#include "assistant/asksectionview.h"
 #include "characters/characters.h"
 #include "memory/memorystore.h"
 #include "memory/rituals.h"
@@ -467,16 +468,20 @@ bool AppController::launchAtLogin() const {
     return m_shell.launchAtLogin.isEnabled();
 }
 
-void AppController::showNibbetPanel(const std::optional<QString>& prefill) {
+void AppController::showNibbetPanel(const std::optional<QString>& prefill, bool suggested) {
     // A request needs a fresh conversation; without one the open panel is only raised.
     if (prefill)
         m_windows->discard(AppWindows::Slot::nibbet);
-    m_windows->show(AppWindows::Slot::nibbet, [this, &prefill](std::function<void()> close) {
-        const NibbetPanelView::Services services{
-            m_parts.perception, m_parts.rituals,      m_parts.memory,       m_parts.runner,
-            m_parts.identity,   m_platform.scheduler, m_platform.workspace, m_parts.makePlanner};
-        return new NibbetPanelView(prefill, services, std::move(close));
-    });
+    m_windows->show(AppWindows::Slot::nibbet,
+                    [this, &prefill, suggested](std::function<void()> close) {
+                        const NibbetPanelView::Services services{
+                            m_parts.perception,   m_parts.rituals,  m_parts.memory,
+                            m_parts.runner,       m_parts.identity, m_platform.scheduler,
+                            m_platform.workspace, m_said,           m_parts.makePlanner};
+                        auto* panel = new NibbetPanelView(prefill, services, std::move(close));
+                        panel->askSection()->setInitialPromptSuggested(suggested);
+                        return panel;
+                    });
 }
 
 void AppController::closeNibbetPanel() {
@@ -513,10 +518,12 @@ AddCharacterView* AppController::addCharWindow() const {
 
 void AppController::nudgeArrived(const QString& text, const std::optional<QString>& utterance) {
     m_parts.state.showBubble(text, nudgeSeconds);
+    m_said.add(text, m_platform.scheduler.wallTime());
     if (utterance)
-        showNibbetPanel(utterance);
+        showNibbetPanel(utterance, true);
 }
 
 void AppController::ritualMessageArrived(const QString& text) {
     m_parts.state.showBubble(text, checkInSeconds);
+    m_said.add(text, m_platform.scheduler.wallTime());
 }

@@ -10,6 +10,7 @@
 #include "assistant/assistantplanning.h"
 #include "assistant/nibbetpanelview.h"
 #include "charactermaking/addcharacterview.h"
+#include "memory/saidlog.h"
 #include "platform/instancelock.h"
 #include "platform/platform.h"
 
@@ -121,7 +122,9 @@ public:
     void relaunchApp();
     // Opens the assistant panel: a fresh one when a request comes with it, else the open one
     // brought to the front.
-    void showNibbetPanel(const std::optional<QString>& prefill = std::nullopt);
+    // `suggested`: the prefill is Quib's suggestion, not the user's words.
+    void showNibbetPanel(const std::optional<QString>& prefill = std::nullopt,
+                         bool suggested = false);
     void closeNibbetPanel();
     // What perception and the check-ins have to say, as the pet's bubbles.
     void nudgeArrived(const QString& text, const std::optional<QString>& utterance);
@@ -133,6 +136,7 @@ public:
     AddCharacterView* addCharWindow() const;
     ScreenPerception& perception() { return m_parts.perception; }
     Rituals& rituals() { return m_parts.rituals; }
+    const SaidLog& said() const { return m_said; }
     PetState& state() { return m_parts.state; }
     MoodSampler& moodSampler() { return m_parts.sampler; }
     // The pet on the screen, once started.
@@ -163,6 +167,8 @@ private:
 
     Platform m_platform;
     Parts m_parts;
+    // What the pet said lately, for the panel; this run only.
+    SaidLog m_said;
     const AppOptions m_options;
     ShellServices m_shell;
     PetStageFactory m_stageFactory;

@@ -114,7 +114,11 @@ PetStage CompositionRoot::makePetStage(AppController& controller) {
         if (alive)
             alive->petRightClicked(event->globalPosition().toPoint());
     };
-    m_petPanel = std::make_unique<X11PetWindow>(panel, m_x11.unmanagedPanel());
+    auto petWindow = std::make_unique<X11PetWindow>(panel, m_x11.unmanagedPanel());
+    // The bubble's window stands beside the pet wherever the panel goes, glides included.
+    view->windowFrame = [window = petWindow.get()] { return window->qtFrame(); };
+    petWindow->onMoved = [view] { view->windowMoved(); };
+    m_petPanel = std::move(petWindow);
     m_x11.watchPetSurface(panel);
     m_roamer = std::make_unique<Roamer>(
         *m_petPanel, *m_state, m_platform.scheduler, m_platform.random, m_platform.idle,

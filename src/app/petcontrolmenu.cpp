@@ -3,6 +3,7 @@
 
 #include "app/menuitems.h"
 
+#include <QActionGroup>
 #include <QMenu>
 
 namespace {
@@ -22,23 +23,27 @@ void PetControlMenu::fill(QMenu& menu, const State& state, const Actions& action
     roaming->setCheckable(true);
     roaming->setChecked(state.keepRoaming);
 
+    // Exclusive choices are radio items, the current one checked and as live as the others.
     QMenu* cursor = menu.addMenu(QStringLiteral("Cursor"));
+    auto* modes = new QActionGroup(cursor);
+    modes->setExclusive(true);
     for (const CursorMode mode : allCursorModes) {
         QAction* item = MenuItems::addPick(*cursor, cursorModeTitle(mode),
                                            CursorModes::rawValue(mode), actions.pickCursorMode);
-        const bool current = mode == state.cursorMode;
         item->setCheckable(true);
-        item->setChecked(current);
-        // The mode in force cannot be chosen again.
-        item->setEnabled(!current);
+        item->setChecked(mode == state.cursorMode);
+        modes->addAction(item);
     }
 
     QMenu* character = menu.addMenu(QStringLiteral("Character"));
+    auto* characters = new QActionGroup(character);
+    characters->setExclusive(true);
     for (const CharacterItem& entry : state.characters) {
         QAction* item =
             MenuItems::addPick(*character, entry.title, entry.id, actions.pickCharacter);
         item->setCheckable(true);
         item->setChecked(entry.id == state.currentCharacterId);
+        characters->addAction(item);
     }
     character->addSeparator();
     MenuItems::add(*character, QStringLiteral("Add Character…"), actions.addCharacter);

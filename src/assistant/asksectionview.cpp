@@ -64,7 +64,7 @@ void AskSectionView::showEvent(QShowEvent* event) {
         return;
     m_didPrefill = true;
     m_session.setPrompt(trimmed);
-    m_session.plan();
+    m_session.plan(m_initialSuggested ? AskSession::Asker::quib : AskSession::Asker::user);
 }
 
 void AskSectionView::addLines() {
@@ -127,7 +127,7 @@ void AskSectionView::buildLayout() {
     card->addWidget(m_cardSummary);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    m_primaryButton = new QPushButton;
+    m_primaryButton = new QPushButton(QStringLiteral("Run"));
     m_dryRunButton = new QPushButton(QStringLiteral("Dry Run"));
     m_cancelButton = new QPushButton(QStringLiteral("Cancel"));
     m_primaryButton->setAutoDefault(false);
@@ -150,13 +150,13 @@ void AskSectionView::buildLayout() {
     m_field->setObjectName(QStringLiteral("askField"));
     m_field->setAccessibleName(QStringLiteral("Ask Nibbet"));
     m_field->setPlaceholderText(
-        QStringLiteral("Try: what did I work on today? · open Safari · message Mom: hi"));
+        QStringLiteral("Try: what did I work on today? · open Firefox · message Mom: hi"));
     m_field->setClearButtonEnabled(true);
     connect(m_field, &QLineEdit::textEdited, &m_session, &AskSession::setPrompt);
     PanelStyle::onReturn(m_field, [this] { m_session.plan(); });
     m_askButton = new QPushButton(QStringLiteral("Ask"));
     m_askButton->setAutoDefault(false);
-    connect(m_askButton, &QPushButton::clicked, &m_session, &AskSession::plan);
+    connect(m_askButton, &QPushButton::clicked, &m_session, [this] { m_session.plan(); });
     input->addWidget(m_field, 1);
     input->addWidget(m_askButton);
     column->addLayout(input);
@@ -195,7 +195,9 @@ void AskSectionView::updateCard() {
     const NibbetCommandEnvelope& command = *m_session.pendingCommand();
     m_cardAction->setText(command.action);
     m_cardRisk->setText(NibbetRiskLevels::rawValue(command.risk));
-    m_cardSummary->setText(AskSession::actionSummary(command));
+    const std::optional<QString>& target = m_session.pendingTarget();
+    m_cardSummary->setText(AskSession::actionSummary(command) +
+                           (target ? QLatin1Char('\n') + *target : QString()));
     const auto outcome = m_session.pendingDecision()->outcome;
     m_primaryButton->setText(outcome == NibbetActionDecision::Outcome::needsApproval
                                  ? QStringLiteral("Approve && Run")

@@ -25,6 +25,8 @@ public:
     ~AskSectionView() override;
 
     AskSession& session() const { return m_session; }
+    // The initial prompt is Quib's suggestion (from a nudge), not the user's words.
+    void setInitialPromptSuggested(bool suggested) { m_initialSuggested = suggested; }
 
     // The parts of the section, for the panel's tab order and for tests.
     QLineEdit* promptField() const { return m_field; }
@@ -48,6 +50,7 @@ private:
     void updateCard();
 
     std::optional<QString> m_initialPrompt;
+    bool m_initialSuggested = false;
     bool m_didPrefill = false;
     AskSession& m_session;
     qsizetype m_shownLines = 0;

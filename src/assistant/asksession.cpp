@@ -37,22 +37,23 @@ void AskSession::setPrompt(const QString& prompt) {
     Q_EMIT promptChanged();
 }
 
-void AskSession::plan() {
+void AskSession::plan(Asker asker) {
     if (m_busy || m_running)
         return;
     const QString text = m_prompt.trimmed();
     if (text.isEmpty())
         return;
     setPrompt(QString());
-    append(QStringLiteral("You: ") + text);
+    append((asker == Asker::user ? QStringLiteral("You: ") : QStringLiteral("Quib suggested: ")) +
+           text);
     setPending(std::nullopt, std::nullopt);
     setBusy(true);
-    ask(text);
+    ask(text, asker);
 }
 
 // GCC 12 cannot compile QStringLiteral inside a coroutine, so the coroutines below build their
 // texts through these plain functions.
-NibbetAssistantRequest AskSession::request(const QString& text) {
+NibbetAssistantRequest AskSession::request(const QString& text, Asker asker) {
     NibbetAssistantRequest request;
     request.schemaVersion = 1;
     request.requestId = QUuid::createUuid();
@@ -61,12 +62,14 @@ NibbetAssistantRequest AskSession::request(const QString& text) {
     request.text = text;
     request.createdAt = m_scheduler.wallTime();
     m_memory.record(QStringLiteral("interaction"), std::nullopt,
-                    QStringLiteral("You asked: ") + text);
+                    (asker == Asker::user ? QStringLiteral("You asked: ")
+                                          : QStringLiteral("Quib suggested: ")) +
+                        text);
     return request;
 }
 
-QCoro::Task<> AskSession::ask(QString text) {
-    const NibbetAssistantRequest sent = request(text);
+QCoro::Task<> AskSession::ask(QString text, Asker asker) {
+    const NibbetAssistantRequest sent = request(text, asker);
     QPointer<AskSession> self(this);
     const std::shared_ptr<AssistantPlanning> assistant = m_assistant;
     const NibbetAssistantPlan answer = co_await assistant->plan(sent);
@@ -135,6 +138,10 @@ void AskSession::finishRun(const NibbetCommandEnvelope& command, bool dryRun,
                             actionSummary(command) + QStringLiteral(" → ") + status);
     append(QStringLiteral("Nibbet: ") + command.action + QLatin1Char(' ') + status +
            QLatin1Char('.'));
+    const auto application = result.output.find(QStringLiteral("application"));
+    if (application != result.output.end() && application->stringValue())
+        append((dryRun ? QStringLiteral("Rehearsed: it would open ") : QStringLiteral("Opened ")) +
+               *application->stringValue() + QLatin1Char('.'));
     if (result.errorMessage)
         append(QStringLiteral("Error: ") + *result.errorMessage);
     if (m_pendingCommand && m_pendingCommand->commandId == command.commandId) {
@@ -146,6 +153,20 @@ void AskSession::finishRun(const NibbetCommandEnvelope& command, bool dryRun,
             setPending(command, m_runner.evaluate(command, std::nullopt));
     }
     setRunning(false);
+}
+
+std::optional<QString> AskSession::targetOf(const NibbetCommandEnvelope& command) {
+    if (command.action != QLatin1String("open_app"))
+        return std::nullopt;
+    const auto target = m_runner.appTarget(command);
+    if (!target)
+        return QStringLiteral("No installed application answers to “") +
+               stringArgument(command, QStringLiteral("bundle_id_or_name")).value_or(QString()) +
+               QStringLiteral("”.");
+    if (target->candidates > 1)
+        return QStringLiteral("Opens ") + target->title +
+               QStringLiteral(" (the best of %1 applications that fit).").arg(target->candidates);
+    return QStringLiteral("Opens ") + target->title + QLatin1Char('.');
 }
 
 void AskSession::cancelPending() {
@@ -192,5 +213,6 @@ void AskSession::setPending(std::optional<NibbetCommandEnvelope> command,
                             std::optional<NibbetActionDecision> decision) {
     m_pendingCommand = std::move(command);
     m_pendingDecision = std::move(decision);
+    m_pendingTarget = m_pendingCommand ? targetOf(*m_pendingCommand) : std::nullopt;
     Q_EMIT pendingChanged();
 }

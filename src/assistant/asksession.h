@@ -50,9 +50,15 @@ public:
     const std::optional<NibbetCommandEnvelope>& pendingCommand() const { return m_pendingCommand; }
     const std::optional<NibbetActionDecision>& pendingDecision() const { return m_pendingDecision; }
     bool hasPendingCard() const { return m_pendingCommand && m_pendingDecision; }
+    // For a pending open_app, which application it opens ("Opens Firefox ESR."), found the way
+    // the run finds it; or that none answers to its words.
+    const std::optional<QString>& pendingTarget() const { return m_pendingTarget; }
 
+    // Who put a request: the user, or Quib passing on a suggestion the backend made with a
+    // nudge (the transcript and the diary say so, not that the user asked).
+    enum class Asker { user, quib };
     // Submits the prompt.
-    void plan();
+    void plan(Asker asker = Asker::user);
     // Writes a plan into the transcript and the pending card.
     void render(const NibbetAssistantPlan& plan);
     // Runs or rehearses the pending command.
@@ -70,13 +76,14 @@ Q_SIGNALS:
     void pendingChanged();
 
 private:
-    QCoro::Task<> ask(QString text);
+    QCoro::Task<> ask(QString text, Asker asker);
     QCoro::Task<> runCommand(NibbetCommandEnvelope command, bool dryRun);
-    NibbetAssistantRequest request(const QString& text);
+    NibbetAssistantRequest request(const QString& text, Asker asker);
     static NibbetCommandEnvelope rehearsal(const NibbetCommandEnvelope& command);
     static NibbetApprovalProof approval(const NibbetCommandEnvelope& command);
     void finishRun(const NibbetCommandEnvelope& command, bool dryRun,
                    const NibbetCommandResult& result);
+    std::optional<QString> targetOf(const NibbetCommandEnvelope& command);
     void append(const QString& line);
     void setBusy(bool busy);
     void setRunning(bool running);
@@ -89,6 +96,7 @@ private:
     bool m_running = false;
     std::optional<NibbetCommandEnvelope> m_pendingCommand;
     std::optional<NibbetActionDecision> m_pendingDecision;
+    std::optional<QString> m_pendingTarget;
     // Shared with the tasks in flight, so a request outlives a session closed meanwhile.
     std::shared_ptr<AssistantPlanning> m_assistant;
     LocalActionRunner& m_runner;

@@ -7,6 +7,8 @@
 #include <QCoro/QCoroThread>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 const QLatin1String openUrlAction("open_url");
 const QLatin1String openAppAction("open_app");
@@ -91,35 +93,32 @@ NibbetCommandResult LocalActionRunner::perform(const NibbetCommandEnvelope& comm
     if (decision.outcome != NibbetActionDecision::Outcome::allow)
         return {1,  command.commandId, NibbetCommandStatus::denied,
                 {}, decision.reason,   m_scheduler.wallTime()};
-    if (isDryRun(command))
-        return {1,
-                command.commandId,
-                NibbetCommandStatus::succeeded,
-                {{QStringLiteral("dry_run"), NibbetJSONValue::boolean(true)},
-                 {QStringLiteral("action"), NibbetJSONValue::string(command.action)}},
-                std::nullopt,
-                m_scheduler.wallTime()};
-
+    // A rehearsal checks all the run would (permissions, arguments, the application it would
+    // open) and reports what the run would, short of the effect.
+    const bool rehearse = isDryRun(command);
+    QString title;
     Failure failure = enforceRequiredPermissions(m_actions.value(command.action));
     if (!failure) {
         if (command.action == openUrlAction)
-            failure = openURL(command);
+            failure = openURL(command, rehearse);
         else if (command.action == openAppAction)
-            failure = openApp(command);
+            failure = openApp(command, rehearse, &title);
         else if (command.action == draftAction)
-            failure = draftMessage(command);
+            failure = draftMessage(command, rehearse);
         else
             failure = LocalActionError::unknownAction(command.action);
     }
     if (failure)
         return {1,  command.commandId,  NibbetCommandStatus::failed,
                 {}, failure->message(), m_scheduler.wallTime()};
-    return {1,
-            command.commandId,
-            NibbetCommandStatus::succeeded,
-            {{QStringLiteral("action"), NibbetJSONValue::string(command.action)}},
-            std::nullopt,
-            m_scheduler.wallTime()};
+    NibbetJSONValue::Object output{
+        {QStringLiteral("action"), NibbetJSONValue::string(command.action)}};
+    if (rehearse)
+        output.insert(QStringLiteral("dry_run"), NibbetJSONValue::boolean(true));
+    if (!title.isEmpty())
+        output.insert(QStringLiteral("application"), NibbetJSONValue::string(title));
+    return {1,      command.commandId, NibbetCommandStatus::succeeded,
+            output, std::nullopt,      m_scheduler.wallTime()};
 }
 
 LocalActionRunner::Failure
@@ -130,28 +129,54 @@ LocalActionRunner::enforceRequiredPermissions(const NibbetActionDescriptor& desc
     return std::nullopt;
 }
 
-LocalActionRunner::Failure LocalActionRunner::openURL(const NibbetCommandEnvelope& command) {
+LocalActionRunner::Failure LocalActionRunner::openURL(const NibbetCommandEnvelope& command,
+                                                      bool rehearse) {
     const std::optional<QString> text = stringArgument(command, QLatin1String("url"));
     const QUrl url = text ? QUrl(*text, QUrl::StrictMode) : QUrl();
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return LocalActionError::invalidArgument(QStringLiteral("url"));
+    if (rehearse)
+        return std::nullopt;
     if (!m_executor.openURL(url))
         return LocalActionError::executionFailed(QStringLiteral("Could not open URL."));
     return std::nullopt;
 }
 
-LocalActionRunner::Failure LocalActionRunner::openApp(const NibbetCommandEnvelope& command) {
+std::optional<QString> LocalActionRunner::resolveApp(const QString& words) {
+    std::optional<QString> location = m_executor.findApplication(words);
+    if (!location)
+        location = applicationURL(words);
+    return location;
+}
+
+std::optional<LocalActionRunner::AppTarget>
+LocalActionRunner::appTarget(const NibbetCommandEnvelope& command) {
+    if (command.action != openAppAction)
+        return std::nullopt;
+    const std::optional<QString> text = stringArgument(command, QLatin1String("bundle_id_or_name"));
+    if (!text)
+        return std::nullopt;
+    const std::optional<QString> location = resolveApp(*text);
+    if (!location)
+        return std::nullopt;
+    return AppTarget{m_executor.applicationTitle(*location),
+                     std::max(1, m_executor.applicationsAnswering(text->trimmed()))};
+}
+
+LocalActionRunner::Failure LocalActionRunner::openApp(const NibbetCommandEnvelope& command,
+                                                      bool rehearse, QString* title) {
     const std::optional<QString> text = stringArgument(command, QLatin1String("bundle_id_or_name"));
     if (!text)
         return LocalActionError::invalidArgument(QStringLiteral("bundle_id_or_name"));
-    std::optional<QString> location = m_executor.findApplication(*text);
-    if (!location)
-        location = applicationURL(*text);
+    const std::optional<QString> location = resolveApp(*text);
     if (!location)
         return LocalActionError::executionFailed(QStringLiteral("Could not find application ") +
                                                  *text + QLatin1Char('.'));
-    m_executor.openApplication(*location);
+    if (title)
+        *title = m_executor.applicationTitle(*location);
+    if (!rehearse)
+        m_executor.openApplication(*location);
     return std::nullopt;
 }
 
@@ -162,12 +187,15 @@ std::optional<QString> LocalActionRunner::applicationURL(const QString& name) {
     return m_executor.applicationNamed(trimmed);
 }
 
-LocalActionRunner::Failure LocalActionRunner::draftMessage(const NibbetCommandEnvelope& command) {
+LocalActionRunner::Failure LocalActionRunner::draftMessage(const NibbetCommandEnvelope& command,
+                                                           bool rehearse) {
     const std::optional<QUrl> link =
         messagesDraftURL(stringArgument(command, QLatin1String("recipient")),
                          stringArgument(command, QLatin1String("body")));
     if (!link)
         return LocalActionError::invalidArgument(QStringLiteral("recipient"));
+    if (rehearse)
+        return std::nullopt;
     if (!m_executor.openURL(*link))
         return LocalActionError::executionFailed(QStringLiteral("Could not open Messages draft."));
     return std::nullopt;

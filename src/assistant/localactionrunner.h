@@ -37,6 +37,14 @@ public:
     QCoro::Task<NibbetCommandResult> run(NibbetCommandEnvelope command,
                                          std::optional<NibbetApprovalProof> approval);
 
+    // For an open_app command, the application it opens ("Firefox ESR"), and how many
+    // installed applications answer to its words; none when none does. What the card shows.
+    struct AppTarget {
+        QString title;
+        int candidates = 1;
+    };
+    std::optional<AppTarget> appTarget(const NibbetCommandEnvelope& command);
+
     // The sms: link for a new message to `recipient` with `body` filled in, or none when the
     // recipient is empty after trimming or holds a line break or control character.
     static std::optional<QUrl> messagesDraftURL(const std::optional<QString>& recipient,
@@ -44,9 +52,12 @@ public:
 
 private:
     using Failure = std::optional<LocalActionError>;
-    Failure openURL(const NibbetCommandEnvelope& command);
-    Failure openApp(const NibbetCommandEnvelope& command);
-    Failure draftMessage(const NibbetCommandEnvelope& command);
+    // Each checks everything the action needs; `rehearse` stops short of the effect, so a
+    // rehearsal fails exactly where the run would.
+    Failure openURL(const NibbetCommandEnvelope& command, bool rehearse);
+    Failure openApp(const NibbetCommandEnvelope& command, bool rehearse, QString* title = nullptr);
+    Failure draftMessage(const NibbetCommandEnvelope& command, bool rehearse);
+    std::optional<QString> resolveApp(const QString& words);
     std::optional<QString> applicationURL(const QString& name);
     Failure enforceRequiredPermissions(const NibbetActionDescriptor& descriptor);
     NibbetCommandResult perform(const NibbetCommandEnvelope& command,

@@ -5,10 +5,12 @@
 #include "assistant/asksession.h"
 #include "memory/memorysectionview.h"
 #include "memory/rituals.h"
+#include "memory/saidlog.h"
 #include "platform/trace.h"
 #include "ui/panelstyle.h"
 #include "ui/switchbutton.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,7 +24,8 @@
 NibbetPanelView::NibbetPanelView(std::optional<QString> initialPrompt, const Services& services,
                                  std::function<void()> onClose, QWidget* parent)
     : QWidget(parent)
-    , m_onClose(std::move(onClose)) {
+    , m_onClose(std::move(onClose))
+    , m_said(services.said) {
     setWindowTitle(QStringLiteral("Nibbet"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto* outer = new QVBoxLayout(this);
@@ -68,6 +71,17 @@ NibbetPanelView::NibbetPanelView(std::optional<QString> initialPrompt, const Ser
     m_ask = new AskSectionView(std::move(initialPrompt), *m_session);
     column->addWidget(m_ask);
 
+    // What Quib said lately: the check-ins and nudges that were bubbles, with their time.
+    QVBoxLayout* said = nullptr;
+    column->addWidget(PanelStyle::titledBox(
+        PanelStyle::themeIcon(QStringLiteral("user-available"), QStringLiteral("💬")),
+        QStringLiteral("What Quib said (this computer only)"), 6, &said));
+    m_saidRows = new QVBoxLayout;
+    m_saidRows->setSpacing(6);
+    said->addLayout(m_saidRows);
+    connect(&m_said, &SaidLog::changed, this, &NibbetPanelView::updateSaid);
+    updateSaid();
+
     // The check-ins switch.
     auto* checkInsRow = new QHBoxLayout;
     m_checkIns = new SwitchButton;
@@ -78,12 +92,14 @@ NibbetPanelView::NibbetPanelView(std::optional<QString> initialPrompt, const Ser
             [rituals](bool on) { rituals->setEnabled(on); });
     connect(rituals, &Rituals::enabledChanged, m_checkIns,
             [this, rituals] { m_checkIns->setChecked(rituals->enabled()); });
-    checkInsRow->addWidget(PanelStyle::switchLabel(
-                               QStringLiteral("Daily check-ins 🗓️"),
-                               PanelStyle::label(QStringLiteral("A morning hello and an evening "
-                                                                "wind-down, drawn from what Nibbet "
-                                                                "remembers."),
-                                                 -1, true)),
+    // Without a backend the caption says so, and how to set one up.
+    const QString checkInsCaption =
+        rituals->backendConfigured()
+            ? QStringLiteral("A morning hello and an evening wind-down, drawn from what Nibbet "
+                             "remembers.")
+            : Rituals::needsBackendCaption();
+    checkInsRow->addWidget(PanelStyle::switchLabel(QStringLiteral("Daily check-ins 🗓️"),
+                                                   PanelStyle::label(checkInsCaption, -1, true)),
                            1);
     checkInsRow->addWidget(m_checkIns, 0, Qt::AlignVCenter);
     column->addLayout(checkInsRow);
@@ -101,9 +117,40 @@ NibbetPanelView::NibbetPanelView(std::optional<QString> initialPrompt, const Ser
     m_ask->promptField()->setFocus();
 }
 
+void NibbetPanelView::updateSaid() {
+    PanelStyle::clear(m_saidRows);
+    if (m_said.lines().isEmpty()) {
+        m_saidRows->addWidget(PanelStyle::label(
+            QStringLiteral("Nothing yet. Check-ins and nudges stay here after their bubble goes."),
+            -1, true));
+        return;
+    }
+    for (const SaidLog::Line& line : m_said.lines()) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(6);
+        QLabel* time =
+            PanelStyle::label(line.at.toLocalTime().toString(QStringLiteral("HH:mm")), -2, true);
+        time->setWordWrap(false);
+        row->addWidget(time, 0, Qt::AlignTop);
+        QLabel* text = PanelStyle::label(line.text);
+        text->setTextFormat(Qt::PlainText);
+        row->addWidget(text, 1);
+        m_saidRows->addLayout(row);
+    }
+}
+
 void NibbetPanelView::keyPressEvent(QKeyEvent* event) {
-    // Text fields keep their own Return; anywhere else it presses Done, and so does Escape.
+    // Text fields keep their own Return; on a focused button Return presses that button, as
+    // everywhere on a Linux desktop; anywhere else it presses Done, and so does Escape.
     const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+        if (button && button != m_done && button->isVisible()) {
+            if (button->isEnabled())
+                button->click();
+            return;
+        }
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
         m_done->click();
         return;

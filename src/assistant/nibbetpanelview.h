@@ -15,11 +15,13 @@ class LocalIdentity;
 class MemorySectionView;
 class MemoryStore;
 class Rituals;
+class SaidLog;
 class Scheduler;
 class ScreenPerception;
 class SwitchButton;
 class Workspace;
 class QPushButton;
+class QVBoxLayout;
 
 // The assistant window: a header with Done, the conversation, the check-ins switch and what
 // Nibbet watches and remembers, in one scrolling column.
@@ -36,6 +38,8 @@ public:
         LocalIdentity& identity;
         Scheduler& scheduler;
         Workspace& workspace;
+        // What Quib said lately, shown in the panel.
+        SaidLog& said;
         // Makes the planner of a new conversation.
         std::function<std::shared_ptr<AssistantPlanning>()> makePlanner;
     };
@@ -56,7 +60,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void updateSaid();
+
     std::function<void()> m_onClose;
+    SaidLog& m_said;
+    QVBoxLayout* m_saidRows = nullptr;
     AskSession* m_session = nullptr;
     AskSectionView* m_ask = nullptr;
     MemorySectionView* m_memory = nullptr;

@@ -56,6 +56,11 @@ QString BackendSettings::defaultFile() {
     return StandardFolders::configDir() + QStringLiteral("/backend.conf");
 }
 
+QString BackendSettings::setupHint() {
+    return QStringLiteral("open Settings… from the tray or the pet’s menu and enter your "
+                          "backend’s address, key and secret under Backend.");
+}
+
 QString BackendSettings::problem() const {
     if (m_baseUrl.isEmpty())
         return QStringLiteral("No backend configured: open Settings, Backend, to set one up.");

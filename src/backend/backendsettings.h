@@ -27,6 +27,8 @@ public:
     // quoting a value).
     QString problem() const;
     bool isUsable() const { return problem().isEmpty(); }
+    // How a user sets a backend up, in a sentence that follows "… needs a backend: ".
+    static QString setupHint();
 
     // The base URL without trailing slashes, as configured.
     QString baseUrl() const { return m_baseUrl; }

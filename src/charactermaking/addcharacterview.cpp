@@ -100,6 +100,8 @@ void AddCharacterView::buildLayout() {
     auto* photoRow = new QHBoxLayout;
     photoRow->setSpacing(12);
     m_photoWell = new PhotoWell;
+    m_photoWell->setAccessibleName(QStringLiteral("Chosen photo"));
+    m_photoWell->setAccessibleDescription(QStringLiteral("No photo chosen yet"));
     photoRow->addWidget(m_photoWell, 0, Qt::AlignVCenter);
     auto* chooseColumn = new QVBoxLayout;
     chooseColumn->setSpacing(6);
@@ -117,6 +119,7 @@ void AddCharacterView::buildLayout() {
     m_nameField = new QLineEdit;
     m_nameField->setObjectName(QStringLiteral("name"));
     m_nameField->setPlaceholderText(QStringLiteral("Name (e.g. Bo, Mom, Me)"));
+    m_nameField->setAccessibleName(QStringLiteral("Character name"));
     connect(m_nameField, &QLineEdit::textChanged, this, &AddCharacterView::setName);
     column->addWidget(m_nameField);
 
@@ -176,6 +179,8 @@ void AddCharacterView::setName(const QString& name) {
 void AddCharacterView::setPhoto(const QImage& photo) {
     m_photo = photo;
     m_photoWell->setPhoto(photo);
+    m_photoWell->setAccessibleDescription(photo.isNull() ? QStringLiteral("No photo chosen yet")
+                                                         : QStringLiteral("A photo is chosen"));
     Q_EMIT photoChanged();
     refresh();
 }

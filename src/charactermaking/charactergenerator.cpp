@@ -248,8 +248,18 @@ QByteArray CharacterGenerator::requestBody(const QString& prompt, const QByteArr
     return QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 
+QString CharacterGenerator::noBackendError() {
+    return QStringLiteral("Drawing a character needs a backend, and none is set up: ") +
+           BackendSettings::setupHint();
+}
+
 QCoro::Task<std::optional<QByteArray>> CharacterGenerator::callBackend(QString prompt,
                                                                        QByteArray image) {
+    // Without a backend nothing is sent: the user is told how to set one up.
+    if (!m_client.isConfigured()) {
+        setError(noBackendError());
+        co_return std::nullopt;
+    }
     // Base64 of a photo and the JSON around it are megabytes: built and read off this thread.
     QByteArray body = co_await QtConcurrent::run(&CharacterGenerator::requestBody, prompt, image);
     const BackendReply reply =

@@ -26,6 +26,8 @@ class CharacterGenerator : public QObject {
     Q_PROPERTY(int stepsDone READ stepsDone NOTIFY stepsDoneChanged)
 
 public:
+    // The error of a run without a backend: what to do, not a network failure.
+    static QString noBackendError();
     struct Pose {
         QString name;
         QString change; // what the pose prompt asks the backend to change

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,6 +21,15 @@ const QString offCaption =
     QStringLiteral("Off — Nibbet isn’t looking at anything and remembers nothing new.");
 } // namespace
 
+QString MemorySectionView::countLine(qsizetype count) {
+    // Where the memories live, and what of them leaves the computer: the digest that goes with
+    // each look, plan and check-in, to the user's own backend.
+    return (count == 1 ? QStringLiteral("1 memory") : QStringLiteral("%1 memories").arg(count)) +
+           QStringLiteral(" · kept on this computer (~/.local/share/Tamsel). A short digest of "
+                          "them goes with each look, question and check-in to your own "
+                          "backend, and nowhere else.");
+}
+
 MemorySectionView::MemorySectionView(ScreenPerception& perception, MemoryStore& memory,
                                      Workspace& workspace, QWidget* parent)
     : QWidget(parent)
@@ -29,6 +39,8 @@ MemorySectionView::MemorySectionView(ScreenPerception& perception, MemoryStore& 
     buildLayout();
     connect(&m_perception, &ScreenPerception::enabledChanged, this,
             &MemorySectionView::updatePerception);
+    connect(&m_perception, &ScreenPerception::enabledChanged, this,
+            &MemorySectionView::updateMemories);
     connect(&m_perception, &ScreenPerception::needsPermissionChanged, this,
             &MemorySectionView::updatePerception);
     connect(&m_perception, &ScreenPerception::watchingChanged, this,
@@ -51,6 +63,25 @@ void MemorySectionView::forgetEverything() {
     m_memory.clear();
     m_forgetState = QStringLiteral("Forgot %1 memories.").arg(n);
     updateMemories();
+}
+
+void MemorySectionView::askToForgetEverything() {
+    const qsizetype n = m_memory.entries().size();
+    if (n == 0)
+        return;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Forget everything?"),
+                    n == 1 ? QStringLiteral("Forget the 1 memory Nibbet keeps?")
+                           : QStringLiteral("Forget all %1 memories Nibbet keeps?").arg(n),
+                    QMessageBox::NoButton, this);
+    box.setInformativeText(QStringLiteral("They are deleted from this computer at once; this "
+                                          "cannot be undone."));
+    QPushButton* forget = box.addButton(QStringLiteral("Forget"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == forget)
+        forgetEverything();
 }
 
 void MemorySectionView::addTypedExclusion() {
@@ -86,13 +117,15 @@ void MemorySectionView::buildLayout() {
         "#permissionWarning { background: rgba(255, 149, 0, 41); border-radius: 8px; }"));
     auto* warningRow = new QHBoxLayout(m_warning);
     warningRow->setContentsMargins(10, 10, 10, 10);
-    const QString warning = QStringLiteral("⚠️ Needs Screen Recording permission.");
+    // Shown only where the desktop refused the screen (the screenshot portal said no).
+    const QString warning = QStringLiteral(
+        "⚠️ The desktop did not let Nibbet see the screen, so nothing is noted.");
     warningRow->addWidget(PanelStyle::label(warning), 1);
-    auto* settings = new QPushButton(QStringLiteral("Open Settings"));
-    settings->setAutoDefault(false);
-    connect(settings, &QPushButton::clicked, this,
-            [this] { m_perception.openScreenRecordingSettings(); });
-    warningRow->addWidget(settings);
+    auto* again = new QPushButton(QStringLiteral("Ask Again"));
+    again->setObjectName(QStringLiteral("askAgain"));
+    again->setAutoDefault(false);
+    connect(again, &QPushButton::clicked, this, [this] { m_perception.askForCaptureAgain(); });
+    warningRow->addWidget(again);
     column->addWidget(m_warning);
 
     // Right now.
@@ -118,7 +151,7 @@ void MemorySectionView::buildLayout() {
     m_forgetButton = new QPushButton(QStringLiteral("Forget everything"));
     m_forgetButton->setAutoDefault(false);
     m_forgetButton->setStyleSheet(QStringLiteral("QPushButton:enabled { color: #d70015; }"));
-    connect(m_forgetButton, &QPushButton::clicked, this, &MemorySectionView::forgetEverything);
+    connect(m_forgetButton, &QPushButton::clicked, this, &MemorySectionView::askToForgetEverything);
     m_forgetLabel = PanelStyle::label(QString(), -2, true);
     forgetRow->addWidget(m_forgetButton);
     forgetRow->addWidget(m_forgetLabel, 1);
@@ -179,8 +212,11 @@ void MemorySectionView::updatePerception() {
     m_rightNow->setVisible(on);
     m_watching->setText(QStringLiteral("Watching: ") + m_perception.watching());
     const QString observation = m_perception.lastObservation();
-    m_observation->setText(observation.isEmpty() ? QStringLiteral("…taking a first look shortly.")
-                                                 : observation);
+    if (!m_perception.backendConfigured())
+        m_observation->setText(ScreenPerception::needsBackendText());
+    else
+        m_observation->setText(
+            observation.isEmpty() ? QStringLiteral("…taking a first look shortly.") : observation);
 }
 
 void MemorySectionView::updateMemories() {
@@ -188,8 +224,10 @@ void MemorySectionView::updateMemories() {
     const QList<MemoryEntry>& entries = m_memory.entries();
     if (entries.isEmpty()) {
         m_memoryRows->addWidget(PanelStyle::label(
-            QStringLiteral(
-                "Nothing yet. Turn on “Remember my day” and Nibbet will start noticing."),
+            m_perception.enabled()
+                ? QStringLiteral("Nothing yet. Nibbet notes what it sees as your day goes on.")
+                : QStringLiteral(
+                      "Nothing yet. Turn on “Remember my day” and Nibbet will start noticing."),
             -1, true));
     } else {
         for (qsizetype i = entries.size() - 1; i >= 0 && i >= entries.size() - shownMemories; --i) {
@@ -207,10 +245,7 @@ void MemorySectionView::updateMemories() {
             m_memoryRows->addLayout(row);
         }
         m_memoryRows->addSpacing(2);
-        m_memoryRows->addWidget(PanelStyle::label(
-            QString::number(entries.size()) +
-                QStringLiteral(" memories · stored in ~/.local/share, never uploaded."),
-            -2, true));
+        m_memoryRows->addWidget(PanelStyle::label(countLine(entries.size()), -2, true));
     }
     m_forgetButton->setEnabled(!entries.isEmpty());
     m_forgetLabel->setText(m_forgetState.value_or(QString()));

@@ -22,6 +22,8 @@ class MemorySectionView : public QWidget {
 
 public:
     static constexpr int shownMemories = 8;
+    // The line under the memories: how many, where they are kept and what leaves the computer.
+    static QString countLine(qsizetype count);
 
     MemorySectionView(ScreenPerception& perception, MemoryStore& memory, Workspace& workspace,
                       QWidget* parent = nullptr);
@@ -29,6 +31,8 @@ public:
     std::optional<QString> forgetState() const { return m_forgetState; }
     // Forgets every memory and says how many were forgotten.
     void forgetEverything();
+    // Asks once whether to forget everything (Cancel is the default), then forgets on "Forget".
+    void askToForgetEverything();
     // Adds the typed word to the never-watch list and empties the field.
     void addTypedExclusion();
 

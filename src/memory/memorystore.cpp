@@ -123,7 +123,7 @@ void MemoryStore::load() {
 void MemoryStore::record(const QString& kind, const std::optional<QString>& app,
                          const QString& content) {
     const QString trimmed = content.trimmed();
-    if (trimmed.isEmpty())
+    if (trimmed.isEmpty() || !m_recording)
         return;
     MemoryEntry entry{QUuid::createUuid(), m_scheduler.wallTime().toUTC(), kind, app,
                       firstCharacters(trimmed, maxContentCharacters)};

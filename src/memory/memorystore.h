@@ -45,7 +45,11 @@ public:
 
     // Trims `content` and keeps its first 500 user-perceived characters; blank content
     // records nothing.
+    // Nothing while recording is off.
     void record(const QString& kind, const std::optional<QString>& app, const QString& content);
+    // Whether record() writes: off while "Remember my day" is off, whoever records.
+    bool recording() const { return m_recording; }
+    void setRecording(bool on) { m_recording = on; }
     // The entries recorded at or after `date`, oldest first.
     QList<MemoryEntry> since(const QDateTime& date) const;
     // The digest sent to the backend: today's memories, or the last 36 hours' when today has
@@ -90,4 +94,5 @@ private:
     qsizetype m_unwrittenInTrim = 0;
     bool m_failureTold = false;
     bool m_retryPending = false;
+    bool m_recording = true;
 };

@@ -130,9 +130,28 @@ void Rituals::tick() {
     fire(kind);
 }
 
+bool Rituals::backendConfigured() const {
+    return m_backend.isConfigured();
+}
+
+QString Rituals::needsBackendCaption() {
+    return QStringLiteral("Check-ins need a backend, and none is set up: ") +
+           BackendSettings::setupHint();
+}
+
+QString Rituals::needsBackendBubble() {
+    return QStringLiteral("i need a backend to say more — the Nibbet panel says how \U0001F431");
+}
+
 void Rituals::fireNow() {
     if (m_inFlight)
         return;
+    // Asked to say hi without a backend: the pet says why it cannot, not nothing.
+    if (!m_backend.isConfigured()) {
+        if (onMessage)
+            onMessage(needsBackendBubble());
+        return;
+    }
     fire(localNow().time().hour() < 14 ? QStringLiteral("morning") : QStringLiteral("evening"));
 }
 

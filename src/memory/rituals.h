@@ -46,6 +46,11 @@ public:
 
     bool enabled() const { return m_enabled; }
     bool inFlight() const { return m_inFlight; }
+    // Whether a backend is set up to write the check-ins.
+    bool backendConfigured() const;
+    // What the panel and the pet say while no backend is set up.
+    static QString needsBackendCaption();
+    static QString needsBackendBubble();
     void setEnabled(bool on);
     int morningStart() const;
     int eveningStart() const;

@@ -82,6 +82,7 @@ ScreenPerception::ScreenPerception(Scheduler& scheduler, SettingsStore& settings
     , m_enabled(settings.value(defaultsKey).toBool())
     , m_userExclusions(settings.value(exclusionsKey).toStringList())
     , m_appSince(scheduler.now()) {
+    m_memory.setRecording(m_enabled);
     if (m_enabled)
         start();
 }
@@ -90,6 +91,8 @@ ScreenPerception::~ScreenPerception() = default;
 
 void ScreenPerception::setEnabled(bool on) {
     m_settings.setValue(defaultsKey, on);
+    // The switch off: nothing new goes into the diary, from here or anywhere else.
+    m_memory.setRecording(on);
     if (m_enabled != on) {
         m_enabled = on;
         Q_EMIT enabledChanged();
@@ -379,6 +382,22 @@ void ScreenPerception::removeExclusion(const QString& text) {
 void ScreenPerception::storeExclusions() {
     m_settings.setValue(exclusionsKey, m_userExclusions);
     Q_EMIT userExclusionsChanged();
+}
+
+bool ScreenPerception::backendConfigured() const {
+    return m_backend.isConfigured();
+}
+
+QString ScreenPerception::needsBackendText() {
+    return QStringLiteral("Remember my day needs a backend to describe what it sees, and none "
+                          "is set up: ") +
+           BackendSettings::setupHint();
+}
+
+void ScreenPerception::askForCaptureAgain() {
+    setNeedsPermission(!m_capture.requestAccess());
+    if (!m_needsPermission)
+        start();
 }
 
 void ScreenPerception::openScreenRecordingSettings() {

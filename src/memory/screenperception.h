@@ -75,6 +75,9 @@ public:
     QString watching() const { return m_watching; }
     QString lastObservation() const { return m_lastObservation; }
     bool needsPermission() const { return m_needsPermission; }
+    // Whether a backend is set up to describe what it sees; without one nothing is looked at.
+    bool backendConfigured() const;
+    static QString needsBackendText();
     QStringList userExclusions() const { return m_userExclusions; }
     bool inFlight() const { return m_inFlight; }
     std::optional<QString> lastNudge() const { return m_lastNudge; }
@@ -87,6 +90,8 @@ public:
     void addExclusion(const QString& text);
     void removeExclusion(const QString& text);
     void openScreenRecordingSettings();
+    // Asks the desktop again for the screen (the screenshot portal, where it refused).
+    void askForCaptureAgain();
 
     // Whether `app` (none: nothing in front) must never be captured.
     bool isExcluded(const std::optional<RunningApplication>& app) const;

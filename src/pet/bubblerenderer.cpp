@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QList>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -103,7 +104,90 @@ void blurAlpha(QImage& image, double sigma) {
     }
 }
 
+const QString ellipsis = QStringLiteral("\u2026");
+
+// Cuts `word` between grapheme clusters into pieces no wider than a line.
+QStringList breakWord(const QString& word) {
+    QStringList pieces;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
+    qsizetype start = 0;
+    qsizetype last = 0;
+    while (finder.toNextBoundary() != -1) {
+        const qsizetype at = finder.position();
+        if (at > start && last > start &&
+            BubbleRenderer::lineWidth(word.mid(start, at - start)) > BubbleRenderer::maxTextWidth) {
+            pieces << word.mid(start, last - start);
+            start = last;
+        }
+        last = at;
+    }
+    if (start < word.size())
+        pieces << word.mid(start);
+    return pieces;
+}
+
+// `line` shortened to end in "…" after a whole word (between characters when it is one word).
+QString elided(const QString& line) {
+    QString kept = line;
+    while (!kept.isEmpty() &&
+           BubbleRenderer::lineWidth(kept + ellipsis) > BubbleRenderer::maxTextWidth) {
+        const qsizetype space = kept.lastIndexOf(QLatin1Char(' '));
+        if (space > 0) {
+            kept.truncate(space);
+        } else {
+            // One word: the last grapheme goes.
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, kept);
+            finder.toEnd();
+            kept.truncate(std::max<qsizetype>(0, finder.toPreviousBoundary()));
+        }
+    }
+    while (kept.endsWith(QLatin1Char(' ')))
+        kept.chop(1);
+    return kept + ellipsis;
+}
+
 } // namespace
+
+double BubbleRenderer::lineWidth(const QString& line) {
+    const QFontMetricsF metrics(bubbleFont());
+    const QFontMetricsF emojiMetrics(emojiFont(bubbleFont().pixelSize()));
+    double width = 0;
+    for (const TextRun& run : emojiRuns(line))
+        width += (run.emoji ? emojiMetrics : metrics).horizontalAdvance(run.text);
+    return width;
+}
+
+QStringList BubbleRenderer::lines(const QString& text) {
+    QStringList words;
+    for (const QString& word : text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (lineWidth(word) > maxTextWidth)
+            words << breakWord(word);
+        else
+            words << word;
+    }
+    QStringList result;
+    QString line;
+    qsizetype used = 0;
+    for (; used < words.size(); ++used) {
+        const QString candidate =
+            line.isEmpty() ? words[used] : line + QLatin1Char(' ') + words[used];
+        if (line.isEmpty() || lineWidth(candidate) <= maxTextWidth) {
+            line = candidate;
+            continue;
+        }
+        result << line;
+        line = words[used];
+        if (result.size() == maxLines)
+            break;
+    }
+    if (result.size() < maxLines) {
+        result << line;
+        return result;
+    }
+    // More words than four lines hold: the last line ends in "…".
+    result.last() = elided(result.last() + (used < words.size() ? QStringLiteral(" ") : QString()));
+    return result;
+}
 
 QFont BubbleRenderer::emojiFont(int pixelSize) {
     QFont f(QStringLiteral("Noto Color Emoji"));
@@ -117,17 +201,18 @@ QImage BubbleRenderer::render(const QString& text, const QColor& accent, double 
     const QFont font = bubbleFont();
     const QFont emoji = emojiFont(font.pixelSize());
     const QFontMetricsF metrics(font);
-    const QFontMetricsF emojiMetrics(emoji);
-    const QList<TextRun> runs = emojiRuns(text);
+    const QStringList shown = lines(text);
     double textWidth = 0;
-    for (const TextRun& run : runs)
-        textWidth += (run.emoji ? emojiMetrics : metrics).horizontalAdvance(run.text);
-    const QSizeF pill(textWidth + 2 * bubblePadX, metrics.height() + 2 * bubblePadY);
+    for (const QString& line : shown)
+        textWidth = std::max(textWidth, lineWidth(line));
+    const double lineHeight = metrics.height();
+    const QSizeF pill(std::ceil(textWidth) + 2 * bubblePadX,
+                      lineHeight * static_cast<double>(shown.size()) + 2 * bubblePadY);
     const QSizeF canvas = pill + QSizeF(2 * bubbleMargin, 2 * bubbleMargin);
     const QSize pixels(static_cast<int>(std::ceil(canvas.width() * dpr)),
                        static_cast<int>(std::ceil(canvas.height() * dpr)));
     const QRectF box(QPointF(bubbleMargin, bubbleMargin), pill);
-    const double radius = std::min(bubbleRadius, pill.height() / 2);
+    const double radius = std::min(bubbleRadius, (lineHeight + 2 * bubblePadY) / 2);
 
     QImage shadow(pixels, QImage::Format_ARGB32_Premultiplied);
     shadow.setDevicePixelRatio(dpr);
@@ -155,11 +240,17 @@ QImage BubbleRenderer::render(const QString& text, const QColor& accent, double 
     p.setBrush(Qt::white);
     p.drawRoundedRect(box, radius, radius);
     p.setPen(bubbleTextColour);
-    QPointF pen(box.left() + bubblePadX, box.top() + bubblePadY + metrics.ascent());
-    for (const TextRun& run : runs) {
-        p.setFont(run.emoji ? emoji : font);
-        p.drawText(pen, run.text);
-        pen.rx() += (run.emoji ? emojiMetrics : metrics).horizontalAdvance(run.text);
+    const QFontMetricsF emojiMetrics(emoji);
+    double baseline = box.top() + bubblePadY + metrics.ascent();
+    for (const QString& line : shown) {
+        // Each line centred in the box.
+        QPointF pen(box.left() + bubblePadX + (textWidth - lineWidth(line)) / 2, baseline);
+        for (const TextRun& run : emojiRuns(line)) {
+            p.setFont(run.emoji ? emoji : font);
+            p.drawText(pen, run.text);
+            pen.rx() += (run.emoji ? emojiMetrics : metrics).horizontalAdvance(run.text);
+        }
+        baseline += lineHeight;
     }
     return image;
 }

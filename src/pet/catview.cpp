@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "pet/catview.h"
 
+#include "pet/bubbleview.h"
+#include "pet/mood.h"
 #include "pet/petstate.h"
 #include "platform/randomsource.h"
 #include "platform/trace.h"
@@ -52,8 +54,10 @@ CatView::CatView(PetState& state, Scheduler& scheduler, RandomSource& random, QW
     connect(&state, &PetState::bubbleChanged, this, &CatView::bubbleChanged);
     connect(&state, &PetState::moodChanged, this, [this] {
         m_painter.moodChanged(pixelRatio());
+        updateAccessibleText();
         kick();
     });
+    updateAccessibleText();
     connect(&state.animator(), &Animator::frameChanged, this, &CatView::kick);
     connect(&state.animator(), &Animator::flipXChanged, this, &CatView::kick);
     if (!state.bubble().isNull())
@@ -61,6 +65,45 @@ CatView::CatView(PetState& state, Scheduler& scheduler, RandomSource& random, QW
 }
 
 CatView::~CatView() = default;
+
+QWidget* CatView::bubbleWindow() const {
+    return m_bubbleView && m_bubbleView->isVisible() ? m_bubbleView.get() : nullptr;
+}
+
+void CatView::windowMoved() {
+    if (bubbleWindow())
+        updateBubble(m_scheduler.now(), true);
+}
+
+QRectF CatView::petSquareOnScreen() const {
+    const QRect frame = windowFrame ? windowFrame() : window()->geometry();
+    const QPoint inWindow = mapTo(window(), QPoint(0, 0));
+    // The picture is scaled about the view's centre when the pet is drawn bigger.
+    const QRectF square = pictureTransform().mapRect(PetPainter::petSquareRect());
+    return square.translated(frame.x() + inWindow.x(), frame.y() + inWindow.y());
+}
+
+void CatView::updateBubble(double now, bool force) {
+    if (!m_painter.showsBubble() || !isVisible()) {
+        if (m_bubbleView && m_bubbleView->isVisible()) {
+            m_bubbleView->hide();
+            TAMSEL_TRACE() << "CatView.bubbleWindow = hidden";
+        }
+        return;
+    }
+    if (!m_bubbleView)
+        m_bubbleView = std::make_unique<BubbleView>(m_painter);
+    const PetPainter::Pose at = pose(now);
+    const auto q = [](double v, double steps) { return static_cast<int>(std::lround(v * steps)); };
+    const std::array<int, 2> key{q(at.bubbleShown, 200), q(at.bubbleMix, 100)};
+    if (!force && m_bubbleView->isVisible() && key == m_paintedBubbleKey)
+        return;
+    m_paintedBubbleKey = key;
+    const bool wasVisible = m_bubbleView->isVisible();
+    m_bubbleView->showAt(at, petSquareOnScreen(), m_shapeMask);
+    if (!wasVisible)
+        TAMSEL_TRACE() << "CatView.bubbleWindow = " << m_bubbleView->geometry();
+}
 
 double CatView::reactRot() const {
     return m_reaction.rot(m_scheduler.now());
@@ -83,6 +126,7 @@ double CatView::gaze() const {
 
 void CatView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    updateAccessibleText();
     if (!m_breathe) {
         m_breathe = true;
         m_breath.easeTo(breathHigh, breathHalfCycle, Easing::easeInOut(), m_scheduler.now(), true);
@@ -94,6 +138,22 @@ void CatView::showEvent(QShowEvent* event) {
     m_mask.reset();
     kick();
     armBreathTimer();
+}
+
+void CatView::updateAccessibleText() {
+    // What a screen reader says of the pet's window: who it is, and its mood.
+    const QString name = QStringLiteral("Quib, your desktop pet");
+    const QString mood = QStringLiteral("Mood: ") + Moods::label(m_state.mood());
+    for (QWidget* widget : {static_cast<QWidget*>(this), window()}) {
+        widget->setAccessibleName(name);
+        widget->setAccessibleDescription(mood);
+    }
+}
+
+void CatView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (m_bubbleView)
+        m_bubbleView->hide();
 }
 
 void CatView::firePat() {
@@ -145,7 +205,8 @@ void CatView::bubbleChanged() {
     const QString text = m_state.bubble();
     // A new text over a shown bubble blends from the old one.
     const bool blend = !text.isNull() && m_painter.showsBubble() && m_bubbleShown.target() == 1;
-    m_painter.bubbleChanged(text, blend, pixelRatio());
+    m_painter.bubbleChanged(text, blend,
+                            m_bubbleView ? m_bubbleView->devicePixelRatioF() : devicePixelRatioF());
     if (text.isNull()) {
         m_bubbleShown.springTo(0, bubbleSpring, now);
     } else if (blend) {
@@ -243,6 +304,7 @@ bool CatView::frame() {
         m_painter.dropBubble();
     if (!m_bubbleMix.isMoving(now))
         m_painter.dropOldBubble();
+    updateBubble(now, m_stale);
     if (!movingBesidesGaze(now)) {
         // The picture at rest, if the last frames skipped it; then only the gaze is left,
         // and it wakes the view by itself.
@@ -293,10 +355,11 @@ CatView::PictureKey CatView::pictureKey(double now) const {
             q(at.scale, pixels), q(at.bounce, (breathHigh - PetPainter::bounceY) * pixels),
             breathLevel(now), at.leanStep, m_state.animator().flipX() ? 1 : 0,
             // What lies around the pet, from aroundThePet on.
-            q(at.bubbleShown, 200), q(at.bubbleMix, 100), q(m_hearts.risen(now), 120)};
+            q(m_hearts.risen(now), 120)};
 }
 
 void CatView::refresh() {
+    updateBubble(m_scheduler.now(), true);
     m_stale = false;
     if (m_shapeMask)
         updateShapeMask();

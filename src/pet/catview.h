@@ -19,14 +19,17 @@
 #include <array>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class BubbleView;
 class PetState;
 class RandomSource;
 
 // The pet panel's content: moves the pet's picture (breathing, bounce, gaze, the bubble's
 // coming and going, the hearts of a pat, the hover dance) and turns presses into pats and
-// drags. `PetPainter` draws the picture.
+// drags. `PetPainter` draws the picture; the bubble goes to a `BubbleView` window of its own,
+// which exists only while a bubble shows.
 // It repaints only when the picture changes: breathing wakes it only when the sprite's drawn
 // height crosses a device pixel, and the frame clock runs only while something else moves.
 class CatView : public QWidget {
@@ -46,6 +49,14 @@ public:
     // Whether translucent windows blend with the desktop; without it the window gets a shape
     // mask cut from the drawn picture. Unset: always blended.
     std::function<bool()> compositorRunning;
+    // The pet window's frame as the desktop shows it (Qt's logical pixels), also while it
+    // glides past Qt. Unset: the window's own geometry.
+    std::function<QRect()> windowFrame;
+
+    // The pet's window moved: the bubble follows.
+    void windowMoved();
+    // The bubble's window while a bubble shows; null otherwise.
+    QWidget* bubbleWindow() const;
 
     QSize sizeHint() const override { return {viewWidth, viewHeight}; }
 
@@ -75,6 +86,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -87,7 +99,11 @@ private:
     void after(double seconds, std::function<void()> action);
     void bubbleChanged();
     void gazeChanged();
+    void updateAccessibleText();
     void reportDrag(std::optional<QSizeF> translation);
+    // Shows, moves, draws or hides the bubble's window for the picture at `now`.
+    void updateBubble(double now, bool force);
+    QRectF petSquareOnScreen() const;
 
     // Something changed: show it and keep the frame clock going while it moves.
     void kick();
@@ -106,8 +122,8 @@ private:
     QTransform pictureTransform() const;
 
     PetPainter::Pose pose(double now) const;
-    using PictureKey = std::array<int, 11>;
-    // From this entry on, the key holds what is drawn around the pet: the bubble, the hearts.
+    using PictureKey = std::array<int, 9>;
+    // From this entry on, the key holds what is drawn around the pet: the hearts.
     static constexpr std::ptrdiff_t aroundThePet = 8;
     PictureKey pictureKey(double now) const;
     QRect petBounds(double now) const;
@@ -143,6 +159,8 @@ private:
     QRect m_paintedPetBounds;
     AnimatedValue m_bubbleShown;
     AnimatedValue m_bubbleMix;
+    std::unique_ptr<BubbleView> m_bubbleView;
+    std::array<int, 2> m_paintedBubbleKey{};
 
     Timer m_breathTimer;
     // While only the gaze moves, a single timer wakes the view when the drawn lean changes.

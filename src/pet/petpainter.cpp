@@ -17,7 +17,6 @@ constexpr double bubbleAreaHeight = 22;
 constexpr double stackSpacing = 1;
 constexpr double stackHeight = bubbleAreaHeight + stackSpacing + PetPainter::petSize;
 constexpr double stackTop = (PetPainter::height - stackHeight) / 2;
-constexpr double bubbleCentreY = stackTop + bubbleAreaHeight / 2;
 const QRectF petSquare((PetPainter::width - PetPainter::petSize) / 2,
                        stackTop + bubbleAreaHeight + stackSpacing, PetPainter::petSize,
                        PetPainter::petSize);
@@ -55,8 +54,10 @@ void PetPainter::bubbleChanged(const QString& text, bool blend, double devicePix
 }
 
 void PetPainter::moodChanged(double devicePixelRatio) {
+    // At the ratio the bubble's window last drew it, which may stand on another screen.
     if (showsBubble())
-        m_bubble.image = renderBubble(m_bubble.text, devicePixelRatio);
+        m_bubble.image =
+            renderBubble(m_bubble.text, m_bubbleDpr > 0 ? m_bubbleDpr : devicePixelRatio);
 }
 
 QTransform PetPainter::petTransform(const Pose& pose, double devicePixelRatio) {
@@ -87,14 +88,22 @@ void PetPainter::paint(QPainter& p, const Pose& pose, Hearts& hearts, double now
                        double devicePixelRatio) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    paintBubble(p, pose, devicePixelRatio);
     p.setTransform(petTransform(pose, devicePixelRatio), true);
     paintSprite(p, pose, devicePixelRatio);
     hearts.paint(p, petSquare, now, devicePixelRatio);
     p.restore();
 }
 
-void PetPainter::paintBubble(QPainter& p, const Pose& pose, double dpr) {
+QSizeF PetPainter::bubbleSize() const {
+    return m_bubble.image.deviceIndependentSize().expandedTo(
+        m_oldBubble.image.deviceIndependentSize());
+}
+
+QRectF PetPainter::petSquareRect() {
+    return petSquare;
+}
+
+void PetPainter::paintBubble(QPainter& p, const Pose& pose, QPointF at, double dpr) {
     if (m_bubble.image.isNull())
         return;
     if (m_bubbleDpr != dpr) {
@@ -112,7 +121,7 @@ void PetPainter::paintBubble(QPainter& p, const Pose& pose, double dpr) {
     p.save();
     // At rest the bubble lands on whole device pixels, keeping its text sharp.
     const QSizeF size = m_bubble.image.deviceIndependentSize();
-    QPointF centre(width / 2.0, bubbleCentreY);
+    QPointF centre = at;
     if (scale == 1) {
         centre.setX(std::round((centre.x() - size.width() / 2) * dpr) / dpr + size.width() / 2);
         centre.setY(std::round((centre.y() - size.height() / 2) * dpr) / dpr + size.height() / 2);

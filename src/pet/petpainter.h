@@ -17,7 +17,8 @@ class PetState;
 class QPainter;
 
 // Draws the pet's picture: the sprite (or the mood's emoji) with its breathing, bounce, gaze
-// lean and hover dance, the speech bubble above it and the hearts of a pat. It keeps what it
+// lean and hover dance and the hearts of a pat, and the speech bubble (in a window of its own,
+// `BubbleView`, so a bubble of any size stands over the pet wherever it is). It keeps what it
 // draws from (the still image, scaled frames, the emoji, the bubble's images), so a paint
 // allocates nothing.
 class PetPainter {
@@ -75,6 +76,16 @@ public:
     // Paints the picture at `pose`, with the hearts as they are at `now`, into the view's
     // width × height at the painter's origin.
     void paint(QPainter& p, const Pose& pose, Hearts& hearts, double now, double devicePixelRatio);
+    // Paints the bubble at `pose` centred on `centre`.
+    void paintBubble(QPainter& p, const Pose& pose, QPointF centre, double dpr);
+    // The logical size of the largest bubble image drawn (the shown one and the one it blends
+    // from); empty without a bubble.
+    QSizeF bubbleSize() const;
+    // The shown bubble's text and its picture at the pixel ratio it was last drawn at.
+    const QString& bubbleText() const { return m_bubble.text; }
+    const QImage& bubbleImage() const { return m_bubble.image; }
+    // The pet square in the view.
+    static QRectF petSquareRect();
 
 private:
     struct BubbleLayer {
@@ -82,7 +93,6 @@ private:
         QImage image;
     };
 
-    void paintBubble(QPainter& p, const Pose& pose, double dpr);
     void paintSprite(QPainter& p, const Pose& pose, double dpr);
     QImage spriteImage(bool& smooth);
     const QImage& emojiImage(Mood mood, double dpr);

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 const QLatin1String suffix(".desktop");
 
@@ -119,6 +121,57 @@ std::optional<DesktopEntry> DesktopEntries::findByName(const QString& name) cons
             return entry;
     }
     return std::nullopt;
+}
+
+QList<DesktopEntry> DesktopEntries::matching(const QString& words) const {
+    const QString wanted = words.simplified();
+    if (!isSafeRequest(wanted))
+        return {};
+    const auto same = [&wanted](const QString& text) {
+        return !text.isEmpty() && text.compare(wanted, Qt::CaseInsensitive) == 0;
+    };
+    // "Firefox" extends to "Firefox ESR", "firefox" to "firefox-esr": the words, then a break.
+    const auto extends = [&wanted](const QString& text) {
+        if (text.size() <= wanted.size() || !text.startsWith(wanted, Qt::CaseInsensitive))
+            return false;
+        const QChar next = text.at(wanted.size());
+        return !next.isLetterOrNumber();
+    };
+    const auto rank = [&](const DesktopEntry& entry) -> int {
+        const QString id = withoutSuffix(entry.id);
+        if (same(id) || same(entry.id))
+            return 0;
+        if (same(entry.name))
+            return 1;
+        const QStringList exec =
+            DesktopEntry::execArguments(entry.exec, entry.name, entry.icon, entry.path)
+                .value_or(QStringList());
+        const QString program =
+            exec.isEmpty() ? QString() : exec.first().section(QLatin1Char('/'), -1);
+        if (same(entry.startupWMClass) || same(program))
+            return 2;
+        bool keyword = false;
+        for (const QString& word : entry.keywords)
+            keyword = keyword || same(word);
+        if (same(id.section(QLatin1Char('.'), -1)) || same(entry.genericName) || keyword)
+            return 3;
+        if (extends(entry.name) || extends(id) || extends(id.section(QLatin1Char('.'), -1)))
+            return 4;
+        return -1;
+    };
+    QList<std::pair<int, DesktopEntry>> found;
+    for (const DesktopEntry& entry : m_entries) {
+        if (!entry.isLaunchable())
+            continue;
+        if (const int r = rank(entry); r >= 0)
+            found.append({r, entry});
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<DesktopEntry> out;
+    for (const auto& [r, entry] : found)
+        out.append(entry);
+    return out;
 }
 
 bool DesktopEntries::hasSchemeHandler(const QString& scheme) const {

@@ -26,6 +26,12 @@ public:
     std::optional<DesktopEntry> findById(const QString& id) const;
     // The first launchable entry whose Name or file name is `name`, ignoring case.
     std::optional<DesktopEntry> findByName(const QString& name) const;
+    // The launchable entries that answer to `words` the way people name an application,
+    // ignoring case, best first: the desktop id; the Name; the StartupWMClass or the
+    // executable; the id's last part (a Flatpak-style "org.mozilla.firefox" for "firefox"),
+    // the GenericName or a Keyword; then a Name or id that extends the words ("Firefox" for
+    // "Firefox ESR", "firefox" for "firefox-esr"). Entries of one rank keep folder order.
+    QList<DesktopEntry> matching(const QString& words) const;
     // Whether some launchable application is registered for URLs of `scheme`.
     bool hasSchemeHandler(const QString& scheme) const;
 

@@ -81,6 +81,10 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString& path, const QStrin
             entry.type = value;
         else if (key == QLatin1String("Name"))
             entry.name = value;
+        else if (key == QLatin1String("GenericName"))
+            entry.genericName = value;
+        else if (key == QLatin1String("Keywords"))
+            entry.keywords = splitList(value);
         else if (key == QLatin1String("Exec"))
             entry.exec = value;
         else if (key == QLatin1String("Icon"))

@@ -12,7 +12,9 @@ struct DesktopEntry {
     QString id;   // the desktop-file id: path below the applications folder, '/' as '-'
     QString path; // absolute path of the file
     QString type;
-    QString name; // the unlocalised Name
+    QString name;         // the unlocalised Name
+    QString genericName;  // the unlocalised GenericName ("Web Browser")
+    QStringList keywords; // the unlocalised Keywords
     QString exec;
     QString icon;
     QString workingDirectory; // the Path key

@@ -304,6 +304,12 @@ private Q_SLOTS:
         f.fake.scheduler.advance(25);
         saysFor(QStringLiteral("Morning!"), 16, &f.controller->rituals(),
                 &Rituals::inFlightChanged);
+        // Both stay readable in the panel after their bubbles went, newest first.
+        QStringList said;
+        for (const SaidLog::Line& line : f.controller->said().lines())
+            said << line.text;
+        QCOMPARE(said,
+                 (QStringList{QStringLiteral("Morning!"), QStringLiteral("Time to stretch?")}));
     }
 
     void pointStringRoundTrips_data() {

@@ -210,7 +210,8 @@ private Q_SLOTS:
         QVERIFY(!f.nibbet());
         f.d().nudgeArrived(QStringLiteral("need a break?"), QStringLiteral("plan a break"));
         QVERIFY(f.nibbet());
-        QTRY_VERIFY(f.asked().contains(QStringLiteral("You: plan a break")));
+        // Quib's suggestion, not words the user said.
+        QTRY_VERIFY(f.asked().contains(QStringLiteral("Quib suggested: plan a break")));
         f.fake.scheduler.advance(13.9);
         QCOMPARE(f.d().state().bubble(), QStringLiteral("need a break?"));
 
@@ -237,6 +238,8 @@ private Q_SLOTS:
     void resetCancelledChangesNothing() {
         Launched f;
         f.fake.settings.setValue(f.d().roamKey, true);
+        // A memory from a day "Remember my day" was on.
+        f.memory.setRecording(true);
         f.memory.record(QStringLiteral("note"), std::nullopt, QStringLiteral("tea at four"));
         f.alerts.answers = {1};
         f.d().menuReset();
@@ -258,7 +261,9 @@ private Q_SLOTS:
         Launched f;
         f.fake.settings.setValue(f.d().roamKey, true);
         f.fake.settings.setValue(QStringLiteral("some.other.key"), 3);
+        f.memory.setRecording(true);
         f.memory.record(QStringLiteral("note"), std::nullopt, QStringLiteral("tea at four"));
+        QCOMPARE(f.memory.entries().size(), 1);
         f.d().showNibbetPanel(std::nullopt);
         f.alerts.answers = {0};
         f.d().menuReset();
@@ -308,9 +313,9 @@ private Q_SLOTS:
         f.commands->perform(AppCommand{AppCommand::Verb::none});
         QVERIFY(!f.d().state().isHidden());
 
-        QSignalSpy checkIn(&f.d().rituals(), &Rituals::inFlightChanged);
+        // No backend is set up here: "say hi" says why it cannot check in.
         f.commands->perform(AppCommand{AppCommand::Verb::sayHi});
-        QVERIFY(!checkIn.isEmpty());
+        QCOMPARE(f.d().state().bubble(), Rituals::needsBackendBubble());
         f.commands->perform(AppCommand{AppCommand::Verb::panel, QStringLiteral("hi")});
         QTRY_VERIFY(f.asked().contains(QStringLiteral("You: hi")));
         f.commands->perform(AppCommand{AppCommand::Verb::addCharacter});

@@ -3,6 +3,7 @@
 #include "app/petcontrolmenu.h"
 #include "app/traymenu.h"
 
+#include <QActionGroup>
 #include <QMenu>
 #include <QTest>
 
@@ -78,7 +79,7 @@ private Q_SLOTS:
                            "Add Character…)");
         QTest::newRow("visible, calm, neutral")
             << false << false << int(CursorMode::neutral)
-            << "Hide Quib | Roaming freely | Cursor > ([x] Neutral (off) | Attract — comes to "
+            << "Hide Quib | Roaming freely | Cursor > ([x] Neutral | Attract — comes to "
                "the cursor | Push — flees the cursor | Chipkoo — clings to the cursor (pat to "
                "release)) | " +
                    characters;
@@ -86,7 +87,7 @@ private Q_SLOTS:
             << true << true << int(CursorMode::chipkoo)
             << "Show Quib | [x] Roaming freely | Cursor > (Neutral | Attract — comes to the "
                "cursor | Push — flees the cursor | [x] Chipkoo — clings to the cursor (pat to "
-               "release) (off)) | " +
+               "release)) | " +
                    characters;
     }
     void petMenuShowsTheState() {
@@ -105,6 +106,36 @@ private Q_SLOTS:
         QMenu menu;
         PetControlMenu::fill(menu, state, {});
         QCOMPARE(MenuItems::describe(menu), expected);
+    }
+
+    // Cursor mode and character are exclusive choices: radio items, the current one checked
+    // and not greyed out.
+    void exclusiveChoicesAreRadioItems() {
+        PetControlMenu::State state;
+        state.cursorMode = CursorMode::push;
+        state.characters = {{QStringLiteral("cat"), QStringLiteral("Cat 🐱")},
+                            {QStringLiteral("bo"), QStringLiteral("Bo 🧑")}};
+        state.currentCharacterId = QStringLiteral("bo");
+        QMenu menu;
+        PetControlMenu::fill(menu, state, {});
+        for (const QString& name : {QStringLiteral("Cursor"), QStringLiteral("Character")}) {
+            QMenu* sub = submenu(menu, name);
+            int checked = 0;
+            for (QAction* a : sub->actions()) {
+                if (a->isSeparator() || !a->isCheckable())
+                    continue;
+                QVERIFY2(a->actionGroup() && a->actionGroup()->isExclusive(),
+                         qPrintable(a->text()));
+                QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+                checked += a->isChecked();
+            }
+            QCOMPARE(checked, 1);
+        }
+        QVERIFY(item(*submenu(menu, QStringLiteral("Cursor")),
+                     QStringLiteral("Push — flees the cursor"))
+                    ->isChecked());
+        QVERIFY(item(*submenu(menu, QStringLiteral("Character")), QStringLiteral("Bo 🧑"))
+                    ->isChecked());
     }
 
     void petMenuPicksHandBackTheRepresentedValue() {

@@ -59,8 +59,17 @@ private Q_SLOTS:
         QVERIFY(done.wait(5000));
         QTRY_VERIFY(f.controller->nibbetWindow());
         QCOMPARE(f.controller->state().bubble(), QStringLiteral("Want the docs?"));
+        // It is Quib's suggestion, in the transcript and in the diary, not the user's words.
         QTRY_VERIFY(f.controller->nibbetWindow()->askSection()->session().transcript().contains(
+            "Quib suggested: open https://doc.qt.io"));
+        QVERIFY(!f.controller->nibbetWindow()->askSection()->session().transcript().contains(
             "You: open https://doc.qt.io"));
+        QStringList diary;
+        for (const MemoryEntry& entry : f.memory.entries())
+            diary << entry.content;
+        QVERIFY2(diary.contains("Quib suggested: open https://doc.qt.io"),
+                 qPrintable(diary.join(QLatin1Char('|'))));
+        QVERIFY(!diary.filter(QStringLiteral("You asked")).size());
     }
 };
 

@@ -34,6 +34,16 @@ class TestAskSectionView : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The field suggests things a Linux user has: no programs of another desktop.
+    void thePlaceholderSpeaksLinux() {
+        Fixture f;
+        auto section = f.ruleBasedSection();
+        const QString hint = section->view.promptField()->placeholderText();
+        QVERIFY(hint.contains(QStringLiteral("open Firefox")));
+        for (const char* other : {"Safari", "Finder", "Messages app", "System Settings"})
+            QVERIFY2(!hint.contains(QLatin1String(other)), other);
+    }
+
     void spacesDoNothing() {
         Fixture f;
         auto section = f.ruleBasedSection();
@@ -65,7 +75,9 @@ private Q_SLOTS:
         QStringList texts;
         for (const QLabel* l : labels)
             texts << l->text();
-        QCOMPARE(texts, QStringList({"open_app", "low", "Safari"}));
+        // The card says which application would open, found as the run finds it: none here.
+        QCOMPARE(texts, QStringList({"open_app", "low",
+                                     "Safari\nNo installed application answers to “Safari”."}));
         QCOMPARE(view.primaryButton()->text(), QStringLiteral("Approve && Run"));
         QVERIFY(view.primaryButton()->isVisible() && view.dryRunButton()->isVisible() &&
                 view.cancelButton()->isVisible());
@@ -81,10 +93,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("notes");
         QTest::addColumn<bool>("cardStays");
         const QString asked = QStringLiteral("interaction: You asked: open Safari");
-        QTest::newRow("dry run") << true << true << QStringList{"Nibbet: open_app succeeded."}
+        QTest::newRow("dry run") << true << true
+                                 << QStringList{"Nibbet: open_app succeeded.",
+                                                "Rehearsed: it would open /apps/Safari."}
                                  << QStringList() << QStringList{asked} << true;
+        // The rehearsal says no where the run would.
+        QTest::newRow("dry run, application missing")
+            << true << false
+            << QStringList{"Nibbet: open_app failed.", "Error: Could not find application Safari."}
+            << QStringList() << QStringList{asked} << true;
         QTest::newRow("approve and run")
-            << false << true << QStringList{"Nibbet: open_app succeeded."}
+            << false << true << QStringList{"Nibbet: open_app succeeded.", "Opened /apps/Safari."}
             << QStringList{"/apps/Safari"}
             << QStringList{asked, "action: Ran open_app: Safari → succeeded"} << false;
         QTest::newRow("application missing")

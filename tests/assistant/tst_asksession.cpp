@@ -18,6 +18,35 @@ private Q_SLOTS:
         QCOMPARE(f.memory.entries().size(), 1);
     }
 
+    // A request Quib passes on from a nudge is Quib's suggestion, in the transcript and the
+    // diary (and so in every later digest), never words the user said.
+    void aSuggestionIsNotRecordedAsTheUsersWords() {
+        AskFixture f;
+        auto session = f.session(f.scripted);
+        session->setPrompt(QStringLiteral("open https://example.org/changelog"));
+        session->plan(AskSession::Asker::quib);
+        QTRY_VERIFY(!session->busy());
+        QCOMPARE(f.notes(), QStringList{"interaction: Quib suggested: open "
+                                        "https://example.org/changelog"});
+        QCOMPARE(session->transcript().value(1),
+                 QStringLiteral("Quib suggested: open https://example.org/changelog"));
+        // The user's own request still reads as theirs.
+        ask(*session, QStringLiteral("what was I doing?"));
+        QCOMPARE(f.notes().last(), QStringLiteral("interaction: You asked: what was I doing?"));
+    }
+
+    // While "Remember my day" is off the diary takes nothing, also from the conversation.
+    void nothingIsNotedWhileRecordingIsOff() {
+        AskFixture f;
+        f.memory.setRecording(false);
+        auto session = f.ruleBased();
+        ask(*session, QStringLiteral("open Safari"));
+        QVERIFY(session->hasPendingCard());
+        session->runPending(false);
+        QTRY_VERIFY(!session->running());
+        QCOMPARE(f.memory.entries().size(), 0);
+    }
+
     void otherSteps() {
         AskFixture f;
         f.scripted->answer.steps = {

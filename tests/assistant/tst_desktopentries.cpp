@@ -52,7 +52,7 @@ private Q_SLOTS:
 
     void lookup_data() {
         QTest::addColumn<QString>("request");
-        QTest::addColumn<QString>("byId");   // file name found by id, or empty
+        QTest::addColumn<QString>("byId");   // file name found by findApplication, or empty
         QTest::addColumn<QString>("byName"); // file name found by name, or empty
 
         QTest::newRow("id") << "org.tamsel.Editor"
@@ -63,9 +63,13 @@ private Q_SLOTS:
                                         << "org.tamsel.Editor.desktop";
         QTest::newRow("id in a subfolder") << "tamsel-sketch"
                                            << "sketch.desktop" << QString();
-        QTest::newRow("name") << "Tamsel Text Editor" << QString() << "org.tamsel.Editor.desktop";
-        QTest::newRow("name ignoring case")
-            << "tamsel notes" << QString() << "tamsel-notes.desktop";
+        // findApplication finds by every word people use (findsApplicationsByTheWordsPeopleUse).
+        QTest::newRow("name") << "Tamsel Text Editor"
+                              << "org.tamsel.Editor.desktop"
+                              << "org.tamsel.Editor.desktop";
+        QTest::newRow("name ignoring case") << "tamsel notes"
+                                            << "tamsel-notes.desktop"
+                                            << "tamsel-notes.desktop";
         QTest::newRow("localised name is not the name") << "Anders" << QString() << QString();
         QTest::newRow("hidden entry") << "tamsel-gone" << QString() << QString();
         QTest::newRow("link entry") << "Some Link" << QString() << QString();
@@ -85,6 +89,107 @@ private Q_SLOTS:
         const auto name = executor.applicationNamed(request);
         QCOMPARE(id ? id->section(QLatin1Char('/'), -1) : QString(), byId);
         QCOMPARE(name ? name->section(QLatin1Char('/'), -1) : QString(), byName);
+    }
+
+    // The words people use for an application, over desktop entries as Debian and Flathub ship
+    // them (abridged to the keys that matter; other groups and localised keys kept to show
+    // they are passed over).
+    void findsApplicationsByTheWordsPeopleUse_data() {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("found"); // desktop id, or empty
+        QTest::addColumn<int>("candidates");
+        QTest::newRow("Firefox is Firefox ESR") << "Firefox"
+                                                << "firefox-esr.desktop" << 1;
+        QTest::newRow("firefox, lower case") << "firefox"
+                                             << "firefox-esr.desktop" << 1;
+        QTest::newRow("the whole name") << "Firefox ESR"
+                                        << "firefox-esr.desktop" << 1;
+        QTest::newRow("the desktop id") << "firefox-esr"
+                                        << "firefox-esr.desktop" << 1;
+        QTest::newRow("Chromium by id") << "chromium"
+                                        << "chromium.desktop" << 1;
+        QTest::newRow("Chromium, capitalised") << "Chromium"
+                                               << "chromium.desktop" << 1;
+        QTest::newRow("the executable") << "gnome-calculator"
+                                        << "org.gnome.Calculator.desktop" << 1;
+        QTest::newRow("Calculator by name") << "calculator"
+                                            << "org.gnome.Calculator.desktop" << 1;
+        QTest::newRow("a keyword") << "arithmetic"
+                                   << "org.gnome.Calculator.desktop" << 1;
+        QTest::newRow("StartupWMClass") << "kcalc-window"
+                                        << "org.kde.kcalc.desktop" << 1;
+        QTest::newRow("KCalc") << "kcalc"
+                               << "org.kde.kcalc.desktop" << 1;
+        // The generic name fits both browsers: the first is opened, and the card says there
+        // were several.
+        QTest::newRow("generic name") << "web browser"
+                                      << "chromium.desktop" << 2;
+        QTest::newRow("Flatpak id's last part") << "inkscape"
+                                                << "org.inkscape.Inkscape.desktop" << 1;
+        QTest::newRow("Flatpak id") << "org.inkscape.Inkscape"
+                                    << "org.inkscape.Inkscape.desktop" << 1;
+        QTest::newRow("a localised name is not the name") << "Rechner" << QString() << 0;
+        QTest::newRow("part of a word is no match") << "Fire" << QString() << 0;
+        QTest::newRow("nothing") << "Safari" << QString() << 0;
+        QTest::newRow("slash refused") << "usr/bin/chromium" << QString() << 0;
+    }
+    void findsApplicationsByTheWordsPeopleUse() {
+        QFETCH(QString, words);
+        QFETCH(QString, found);
+        QFETCH(int, candidates);
+        QTemporaryDir system;
+        const QString dir = system.path();
+        writeFile(dir + QStringLiteral("/firefox-esr.desktop"),
+                  "[Desktop Entry]\nName=Firefox ESR\nName[de]=Firefox ESR\n"
+                  "Comment=Browse the World Wide Web\nGenericName=Web Browser\n"
+                  "GenericName[de]=Webbrowser\nX-GNOME-FullName=Firefox ESR Web Browser\n"
+                  "Exec=/usr/lib/firefox-esr/firefox-esr %u\nTerminal=false\n"
+                  "X-MultipleArgs=false\nType=Application\nIcon=firefox-esr\n"
+                  "Categories=Network;WebBrowser;\nMimeType=text/html;x-scheme-handler/http;\n"
+                  "StartupWMClass=firefox-esr\nStartupNotify=true\n");
+        writeFile(dir + QStringLiteral("/chromium.desktop"),
+                  "[Desktop Entry]\nVersion=1.0\nName=Chromium Web Browser\n"
+                  "GenericName=Web Browser\nComment=Access the Internet\n"
+                  "Exec=/usr/bin/chromium %U\nTerminal=false\nX-MultipleArgs=false\n"
+                  "Type=Application\nIcon=chromium\nCategories=Network;WebBrowser;\n"
+                  "MimeType=text/html;x-scheme-handler/http;\nStartupWMClass=chromium\n"
+                  "StartupNotify=true\nKeywords=browser\n\n[Desktop Action NewWindow]\n"
+                  "Name=Open a New Window\nExec=/usr/bin/chromium\n");
+        writeFile(dir + QStringLiteral("/org.gnome.Calculator.desktop"),
+                  "[Desktop Entry]\nName=Calculator\nName[de]=Rechner\n"
+                  "Comment=Perform arithmetic, scientific or financial calculations\n"
+                  "Keywords=calculation;arithmetic;scientific;financial;\n"
+                  "Keywords[de]=Rechnen;\nExec=gnome-calculator\nIcon=org.gnome.Calculator\n"
+                  "Terminal=false\nType=Application\nStartupNotify=true\n"
+                  "Categories=GNOME;GTK;Utility;Calculator;\nDBusActivatable=true\n");
+        writeFile(dir + QStringLiteral("/org.kde.kcalc.desktop"),
+                  "[Desktop Entry]\nName=KCalc\nGenericName=Scientific Calculator\n"
+                  "Exec=kcalc -qwindowtitle %c\nIcon=accessories-calculator\nType=Application\n"
+                  "Terminal=false\nStartupWMClass=kcalc-window\n"
+                  "Categories=Qt;KDE;Utility;Calculator;\nKeywords=calc;\n");
+        writeFile(dir + QStringLiteral("/org.inkscape.Inkscape.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Inkscape\n"
+                  "GenericName=Vector Graphics Editor\n"
+                  "Exec=/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=inkscape "
+                  "--file-forwarding org.inkscape.Inkscape @@ %F @@\nIcon=org.inkscape.Inkscape\n"
+                  "X-Flatpak=org.inkscape.Inkscape\n");
+        const DesktopEntries entries({dir}, {});
+        const QList<DesktopEntry> matches = entries.matching(words);
+        QCOMPARE(matches.isEmpty() ? QString() : matches.first().id, found);
+        QCOMPARE(int(matches.size()), candidates);
+    }
+
+    // The same on this machine's own entries, where Debian's browsers are installed.
+    void findsThisMachinesBrowsers() {
+        const QString system = QStringLiteral("/usr/share/applications");
+        if (!QFile::exists(system + QStringLiteral("/firefox-esr.desktop")))
+            QSKIP("firefox-esr is not installed");
+        const DesktopEntries entries({system}, {});
+        QCOMPARE(entries.matching(QStringLiteral("Firefox")).value(0).id,
+                 QStringLiteral("firefox-esr.desktop"));
+        if (QFile::exists(system + QStringLiteral("/chromium.desktop")))
+            QCOMPARE(entries.matching(QStringLiteral("Chromium")).value(0).id,
+                     QStringLiteral("chromium.desktop"));
     }
 
     void earlierFolderMasksTheSameId() {

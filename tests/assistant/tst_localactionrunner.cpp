@@ -88,16 +88,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("policy"); // -1: none
         QTest::addColumn<int>("status");
 
-        const int allow = int(NibbetActionDecision::Outcome::allow);
         const int needs = int(NibbetActionDecision::Outcome::needsApproval);
         const int deny = int(NibbetActionDecision::Outcome::deny);
         const int denyPolicy = int(NibbetApprovalPolicy::deny);
         const int ask = int(NibbetApprovalPolicy::askEveryTime);
-        const int succeeded = int(NibbetCommandStatus::succeeded);
         const int denied = int(NibbetCommandStatus::denied);
         const Arguments url{{QStringLiteral("url"), text("https://example.org")}};
-        const Arguments dry{{QStringLiteral("bundle_id_or_name"), text("Nowhere")},
-                            {QStringLiteral("dry_run"), NibbetJSONValue::boolean(true)}};
         const QString approvalText = QStringLiteral("Your approval is required before open_app.");
 
         QTest::newRow("expired even with a proof")
@@ -125,9 +121,6 @@ private Q_SLOTS:
         QTest::newRow("dry_run as text is no dry run")
             << "open_app" << Arguments{{QStringLiteral("dry_run"), text("true")}} << 300.0 << false
             << NibbetApprovalProof{} << needs << approvalText << ask << denied;
-        QTest::newRow("dry run without a proof, app missing")
-            << "open_app" << dry << 300.0 << false << NibbetApprovalProof{} << allow << QString()
-            << -1 << succeeded;
     }
 
     void judgement() {
@@ -168,6 +161,55 @@ private Q_SLOTS:
             QCOMPARE(r.output,
                      (Arguments{{QStringLiteral("dry_run"), NibbetJSONValue::boolean(true)},
                                 {QStringLiteral("action"), text("open_app")}}));
+        }
+    }
+
+    // A rehearsal finds what the run would find and fails where the run would fail; it only
+    // stops short of the effect.
+    void rehearsalReportsWhatTheRunWould_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<Arguments>("arguments");
+        QTest::addColumn<QString>("error"); // empty: succeeded
+        QTest::addColumn<QString>("application");
+        const auto app = [](const char* words) {
+            return Arguments{{QStringLiteral("bundle_id_or_name"), text(words)}};
+        };
+        QTest::newRow("app missing")
+            << "open_app" << app("Nowhere") << "Could not find application Nowhere." << QString();
+        QTest::newRow("app by name") << "open_app" << app("Firefox") << QString()
+                                     << "/usr/share/applications/firefox-esr.desktop";
+        QTest::newRow("bad url") << "open_url"
+                                 << Arguments{{QStringLiteral("url"), text("ftp://x")}}
+                                 << "Invalid or missing argument: url" << QString();
+        QTest::newRow("draft without the permission")
+            << "messages.draft" << Arguments{{QStringLiteral("recipient"), text("Ada")}}
+            << "Missing local permission: automation:Messages." << QString();
+    }
+    void rehearsalReportsWhatTheRunWould() {
+        QFETCH(QString, action);
+        QFETCH(Arguments, arguments);
+        QFETCH(QString, error);
+        QFETCH(QString, application);
+        Fixture f;
+        f.executor.byName.insert(QStringLiteral("Firefox"),
+                                 QStringLiteral("/usr/share/applications/firefox-esr.desktop"));
+        Arguments dry = arguments;
+        dry.insert(QStringLiteral("dry_run"), NibbetJSONValue::boolean(true));
+        const NibbetCommandResult rehearsal = f.run(f.envelope(action, dry), std::nullopt);
+        QVERIFY(f.executor.opened.isEmpty());
+        const NibbetCommandEnvelope e = f.envelope(action, arguments);
+        const NibbetCommandResult run = f.run(e, approved());
+        QCOMPARE(rehearsal.status, run.status);
+        QCOMPARE(rehearsal.errorMessage, run.errorMessage);
+        QCOMPARE(run.errorMessage.value_or(QString()), error);
+        QCOMPARE(int(run.status), int(error.isEmpty() ? NibbetCommandStatus::succeeded
+                                                      : NibbetCommandStatus::failed));
+        if (!application.isEmpty()) {
+            QCOMPARE(rehearsal.output.value(QStringLiteral("application")),
+                     text(qPrintable(application)));
+            QCOMPARE(rehearsal.output.value(QStringLiteral("dry_run")),
+                     NibbetJSONValue::boolean(true));
+            QCOMPARE(f.executor.opened, QStringList{application});
         }
     }
 
@@ -254,8 +296,12 @@ private Q_SLOTS:
         if (error.isEmpty()) {
             QCOMPARE(r.status, NibbetCommandStatus::succeeded);
             QCOMPARE(r.errorMessage, std::nullopt);
-            QCOMPARE(r.output,
-                     (Arguments{{QStringLiteral("action"), NibbetJSONValue::string(action)}}));
+            Arguments output{{QStringLiteral("action"), NibbetJSONValue::string(action)}};
+            // An application says which one opened.
+            if (action == QLatin1String("open_app"))
+                output.insert(QStringLiteral("application"),
+                              NibbetJSONValue::string(opened.value(0)));
+            QCOMPARE(r.output, output);
         } else {
             QCOMPARE(r.status, NibbetCommandStatus::failed);
             QCOMPARE(r.errorMessage, error);

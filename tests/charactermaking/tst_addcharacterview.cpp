@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "charactermaking/addcharacterview.h"
+#include "charactermaking/photowell.h"
 #include "generatorfixtures.h"
 #include "platform/fake/fakeimagefilechooser.h"
 #include "platform/fake/manualscheduler.h"
 #include "ui/busyspinner.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +72,28 @@ private Q_SLOTS:
         m_chooser = FakeImageFileChooser();
         m_done.clear();
         m_closed = 0;
+    }
+
+    // Every control says what it is to a screen reader: the name field and the photo well too.
+    void everyControlHasAnAccessibleName() {
+        QPointer<AddCharacterView> view = makeView();
+        view->show();
+        QList<QWidget*> controls;
+        for (QAbstractButton* b : view->findChildren<QAbstractButton*>())
+            controls << b;
+        for (QLineEdit* e : view->findChildren<QLineEdit*>())
+            controls << e;
+        controls << view->findChild<PhotoWell*>();
+        for (QWidget* control : controls) {
+            QVERIFY(control);
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(a);
+            QVERIFY2(!a->text(QAccessible::Name).isEmpty(), control->metaObject()->className());
+        }
+        QCOMPARE(view->findChild<QLineEdit*>("name")->accessibleName(),
+                 QStringLiteral("Character name"));
+        QCOMPARE(view->findChild<PhotoWell*>()->accessibleName(), QStringLiteral("Chosen photo"));
+        delete view;
     }
 
     void emptyWindow() {

@@ -307,8 +307,11 @@ private Q_SLOTS:
         m_rig->backendSettings.set(BackendSettings());
         auto gen = generator();
         QCOMPARE(QCoro::waitFor(gen->generate(QStringLiteral("Mom"), photo())), std::nullopt);
-        QVERIFY2(gen->error().startsWith("Network error: No backend configured"),
-                 qPrintable(gen->error()));
+        // Not a network error, and no environment variables: what to do.
+        QCOMPARE(gen->error(), CharacterGenerator::noBackendError());
+        QVERIFY(!gen->error().contains(QStringLiteral("Network error")));
+        QVERIFY(!gen->error().contains(QStringLiteral("TAMSEL_")));
+        QVERIFY(gen->error().contains(QStringLiteral("Settings…")));
         QVERIFY(!gen->error().contains(secret));
     }
 
@@ -340,8 +343,7 @@ private Q_SLOTS:
         m_rig->backendSettings.set(BackendSettings());
         auto gen = generator();
         QCOMPARE(QCoro::waitFor(gen->generate(QStringLiteral("Mom"), photo())), std::nullopt);
-        QVERIFY2(gen->error().startsWith("Network error: No backend configured"),
-                 qPrintable(gen->error()));
+        QCOMPARE(gen->error(), CharacterGenerator::noBackendError());
         m_rig->backendSettings.set(configured);
         QCOMPARE(QCoro::waitFor(gen->generate(QStringLiteral("Mom"), photo())),
                  std::optional(QStringLiteral("mom")));

@@ -20,8 +20,8 @@ private:
     }
     static QString panelWindowId() {
         return runTool(QStringLiteral("xdotool"),
-                       {QStringLiteral("search"), QStringLiteral("--classname"),
-                        QStringLiteral("^tamsel$")})
+                       {QStringLiteral("search"), QStringLiteral("--name"),
+                        QStringLiteral("^Quib$")})
             .section(QLatin1Char('\n'), 0, 0);
     }
 
@@ -35,6 +35,11 @@ private Q_SLOTS:
                 .hasMatch());
         QVERIFY(app.waitForLine(QRegularExpression(QStringLiteral("^PetPanel.firstFrame$")))
                     .hasMatch());
+        // The greeting shows in the bubble's own window, beside the pet; its trace line may
+        // come before the first frame's or after it.
+        const QRegularExpression bubbleShown(QStringLiteral("^CatView.bubbleWindow = QRect"));
+        if (app.lines().filter(bubbleShown).isEmpty())
+            QVERIFY(app.waitForLine(bubbleShown).hasMatch());
         QString id;
         QTRY_VERIFY_WITH_TIMEOUT(!(id = panelWindowId()).isEmpty(), 5000);
 

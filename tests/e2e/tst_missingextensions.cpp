@@ -123,8 +123,8 @@ private Q_SLOTS:
 
         const QString id = server
                                .run(QStringLiteral("xdotool"),
-                                    {QStringLiteral("search"), QStringLiteral("--classname"),
-                                     QStringLiteral("^tamsel$")})
+                                    {QStringLiteral("search"), QStringLiteral("--name"),
+                                     QStringLiteral("^Quib$")})
                                .section(QLatin1Char('\n'), 0, 0);
         QVERIFY(!id.isEmpty());
         QVERIFY(server.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id})

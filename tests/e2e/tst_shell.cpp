@@ -76,7 +76,7 @@ QString windowNamed(const QString& name) {
 
 QString panelWindow() {
     return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                    QStringLiteral("--classname"), QStringLiteral("^tamsel$")})
+                    QStringLiteral("--name"), QStringLiteral("^Quib$")})
         .section(QLatin1Char('\n'), 0, 0);
 }
 
@@ -221,7 +221,7 @@ private Q_SLOTS:
         AppProcess app(environment());
         QVERIFY(launch(app));
         QVERIFY(openPetMenu(app).startsWith(QStringLiteral(
-            "Hide Quib | Roaming freely | Cursor > ([x] Neutral (off) | Attract — comes")));
+            "Hide Quib | Roaming freely | Cursor > ([x] Neutral | Attract — comes")));
         // Cursor, then its first item that can be chosen.
         keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
               QStringLiteral("Right"), QStringLiteral("Return")});
@@ -366,7 +366,7 @@ private Q_SLOTS:
         AppProcess app(environment());
         QVERIFY(launch(app));
         QVERIFY(openPetMenu(app).startsWith(QStringLiteral("Hide Quib | Roaming freely | Cursor > "
-                                                           "([x] Neutral (off)")));
+                                                           "([x] Neutral |")));
         keys({QStringLiteral("Escape")});
         // An unreadable place reads as the origin of the screen, where the pet is seen.
         const auto placed = petWindowPosition();

@@ -11,6 +11,7 @@
 #include "memory/memorysectionview.h"
 #include "memory/memorystore.h"
 #include "memory/rituals.h"
+#include "memory/saidlog.h"
 #include "memory/screenperception.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/fake/fakescreencapture.h"
@@ -18,11 +19,17 @@
 #include "platform/fake/memorysettings.h"
 #include "ui/switchbutton.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -41,8 +48,13 @@ struct Fixture {
     FakeExecutor executor;
     LocalActionRunner runner{permissions, executor, clock};
     LocalIdentity identity{settings};
+    SaidLog said;
 
+    // Memories kept on a day "Remember my day" was on.
     void remember(int count) {
+        const bool recording = memory.recording();
+        memory.setRecording(true);
+        const auto restore = qScopeGuard([&] { memory.setRecording(recording); });
         for (int i = 1; i <= count; ++i) {
             memory.record(QStringLiteral("observation"), std::nullopt,
                           QStringLiteral("memory %1").arg(i));
@@ -50,10 +62,15 @@ struct Fixture {
         }
     }
     NibbetPanelView::Services services() {
-        return {perception, rituals,
-                memory,     runner,
-                identity,   clock,
-                workspace,  [this] {
+        return {perception,
+                rituals,
+                memory,
+                runner,
+                identity,
+                clock,
+                workspace,
+                said,
+                [this] {
                     return std::make_shared<RuleBasedAssistantRuntime>(clock); }};
     }
 };
@@ -77,15 +94,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QString>("countLine");
-        QTest::newRow("one") << 1 << QStringList{"memory 1"}
-                             << "1 memories · stored in ~/.local/share, never uploaded.";
+        // Where they are, and the truth about what leaves the computer.
+        const QString kept = QStringLiteral(
+            "kept on this computer (~/.local/share/Tamsel). A short digest of them goes with "
+            "each look, question and check-in to your own backend, and nowhere else.");
+        QTest::newRow("one") << 1 << QStringList{"memory 1"} << "1 memory · " + kept;
         QTest::newRow("three") << 3 << QStringList{"memory 3", "memory 2", "memory 1"}
-                               << "3 memories · stored in ~/.local/share, never uploaded.";
+                               << "3 memories · " + kept;
         QStringList newest;
         for (int i = 20; i > 12; --i)
             newest << QStringLiteral("memory %1").arg(i);
-        QTest::newRow("twenty") << 20 << newest
-                                << "20 memories · stored in ~/.local/share, never uploaded.";
+        QTest::newRow("twenty") << 20 << newest << "20 memories · " + kept;
     }
 
     void memoriesNewestFirstWithTheirCount() {
@@ -103,17 +122,76 @@ private Q_SLOTS:
         QVERIFY(view.forgetButton()->isEnabled());
     }
 
+    // "Forget everything" asks once, Cancel the default: Return or Escape keep everything.
+    void forgetEverythingAsksFirst_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("forgets");
+        QTest::newRow("Return") << "Return" << false;
+        QTest::newRow("Escape") << "Escape" << false;
+        QTest::newRow("Cancel") << "Cancel" << false;
+        QTest::newRow("Forget") << "Forget" << true;
+    }
+    void forgetEverythingAsksFirst() {
+        QFETCH(QString, answer);
+        QFETCH(bool, forgets);
+        Fixture f;
+        f.remember(12);
+        MemorySectionView view(f.perception, f.memory, f.workspace);
+        view.show();
+        int asked = 0;
+        QString defaultButton;
+        QTimer::singleShot(0, &view, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            ++asked;
+            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            if (answer == QLatin1String("Return"))
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (answer == QLatin1String("Escape"))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text().remove(QLatin1Char('&')) == answer)
+                        b->click();
+        });
+        QTest::mouseClick(view.forgetButton(), Qt::LeftButton);
+        QCOMPARE(asked, 1);
+        QCOMPARE(defaultButton.remove(QLatin1Char('&')), QStringLiteral("Cancel"));
+        QCOMPARE(f.memory.entries().isEmpty(), forgets);
+        if (forgets) {
+            QVERIFY(!view.forgetButton()->isEnabled());
+            QVERIFY(visibleTexts(view).contains("Forgot 12 memories."));
+        }
+    }
+
     void forgetEverythingEmptiesTheListAndSaysHowMany() {
         Fixture f;
         f.remember(12);
         MemorySectionView view(f.perception, f.memory, f.workspace);
-        QTest::mouseClick(view.forgetButton(), Qt::LeftButton);
+        view.forgetEverything();
         QVERIFY(f.memory.entries().isEmpty());
         QVERIFY(!view.forgetButton()->isEnabled());
         const QStringList texts = visibleTexts(view);
         QVERIFY(texts.contains(
             "Nothing yet. Turn on “Remember my day” and Nibbet will start noticing."));
         QVERIFY(texts.contains("Forgot 12 memories."));
+    }
+
+    // With the switch on, the emptied list does not ask to turn it on.
+    void afterForgettingWhileOnThePanelSaysItIsOn() {
+        Fixture f;
+        f.perception.setEnabled(true);
+        f.remember(3);
+        MemorySectionView view(f.perception, f.memory, f.workspace);
+        view.forgetEverything();
+        QStringList texts = visibleTexts(view);
+        QVERIFY(!texts.filter(QStringLiteral("Turn on")).size());
+        QVERIFY(texts.contains("Nothing yet. Nibbet notes what it sees as your day goes on."));
+        // Switched off, it says how to start again.
+        f.perception.setEnabled(false);
+        texts = visibleTexts(view);
+        QVERIFY(texts.contains(
+            "Nothing yet. Turn on “Remember my day” and Nibbet will start noticing."));
     }
 
     void newMemoriesAppearWhileOpen() {
@@ -141,8 +219,19 @@ private Q_SLOTS:
         QVERIFY(texts.contains("Nibbet glances at your screen now and then and keeps a private, "
                                "local memory of your day."));
         QVERIFY(texts.contains("Right now"));
+        // No backend is set up here: the panel says so, and how to set one up, instead of
+        // promising a first look that never comes.
+        QVERIFY(!texts.contains("…taking a first look shortly."));
+        QVERIFY(texts.contains(ScreenPerception::needsBackendText()));
+        QVERIFY(ScreenPerception::needsBackendText().contains("Settings…"));
+        // With one, the first look is on its way.
+        f.backend.set(BackendSettings(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("k"),
+                                      QStringLiteral("s")));
+        QTest::mouseClick(view.perceptionSwitch(), Qt::LeftButton);
+        QTest::mouseClick(view.perceptionSwitch(), Qt::LeftButton);
+        texts = visibleTexts(view);
         QVERIFY(texts.contains("…taking a first look shortly."));
-        QVERIFY(!texts.contains("⚠️ Needs Screen Recording permission."));
+        QVERIFY(!texts.filter(QStringLiteral("⚠️")).size());
 
         // Keyboard: Space flips it back.
         view.perceptionSwitch()->setFocus();
@@ -155,13 +244,17 @@ private Q_SLOTS:
         f.capture.granted = false;
         MemorySectionView view(f.perception, f.memory, f.workspace);
         QTest::mouseClick(view.perceptionSwitch(), Qt::LeftButton);
-        QTRY_VERIFY(visibleTexts(view).contains("⚠️ Needs Screen Recording permission."));
-        auto* open = view.findChild<QPushButton*>();
-        for (QPushButton* b : view.findChildren<QPushButton*>())
-            if (b->text() == QLatin1String("Open Settings"))
-                open = b;
-        QTest::mouseClick(open, Qt::LeftButton);
-        QCOMPARE(f.capture.settingsOpened, 1);
+        const QString refused = QStringLiteral(
+            "⚠️ The desktop did not let Nibbet see the screen, so nothing is noted.");
+        QTRY_VERIFY(visibleTexts(view).contains(refused));
+        // Its button asks the desktop again; granted now, the row goes.
+        auto* again = view.findChild<QPushButton*>(QStringLiteral("askAgain"));
+        QVERIFY(again && again->isVisibleTo(&view));
+        const int asked = f.capture.accessRequests;
+        f.capture.granted = true;
+        QTest::mouseClick(again, Qt::LeftButton);
+        QCOMPARE(f.capture.accessRequests, asked + 1);
+        QVERIFY(!visibleTexts(view).contains(refused));
     }
 
     void exclusionsAddedAndRemoved() {
@@ -194,6 +287,95 @@ private Q_SLOTS:
 
         f.workspace.activate(RunningApplication{std::nullopt, std::nullopt, 0});
         QVERIFY(view.excludeFrontButton()->isHidden());
+    }
+
+    // "Off — … remembers nothing new" holds for everything: asking Nibbet notes nothing either.
+    void theSwitchOffKeepsEverythingOutOfTheDiary() {
+        Fixture f;
+        QVERIFY(!f.perception.enabled());
+        NibbetPanelView panel(std::nullopt, f.services(), [] {});
+        panel.show();
+        QTest::keyClicks(panel.askSection()->promptField(), QStringLiteral("open Firefox"));
+        QTest::keyClick(panel.askSection()->promptField(), Qt::Key_Return);
+        QTRY_VERIFY(panel.askSection()->session().hasPendingCard());
+        QVERIFY(f.memory.entries().isEmpty());
+        // Switched on, the same request is noted.
+        f.perception.setEnabled(true);
+        QTest::keyClicks(panel.askSection()->promptField(), QStringLiteral("open Firefox"));
+        QTest::keyClick(panel.askSection()->promptField(), Qt::Key_Return);
+        QTRY_COMPARE(f.memory.entries().size(), 1);
+        QCOMPARE(f.memory.entries().constFirst().content,
+                 QStringLiteral("You asked: open Firefox"));
+    }
+
+    // Return on a focused button presses that button, not Done: "Approve & Run" runs and the
+    // panel stays with the result.
+    void returnOnAFocusedButtonPressesIt() {
+        Fixture f;
+        f.executor.byName.insert(QStringLiteral("Firefox"), QStringLiteral("/apps/firefox-esr"));
+        int closed = 0;
+        NibbetPanelView panel(std::nullopt, f.services(), [&closed] { ++closed; });
+        panel.show();
+        QTest::keyClicks(panel.askSection()->promptField(), QStringLiteral("open Firefox"));
+        QTest::keyClick(panel.askSection()->promptField(), Qt::Key_Return);
+        QTRY_VERIFY(panel.askSection()->session().hasPendingCard());
+        QPushButton* approve = panel.askSection()->primaryButton();
+        approve->setFocus();
+        QCOMPARE(panel.focusWidget(), approve);
+        QTest::keyClick(approve, Qt::Key_Return);
+        QTRY_COMPARE(f.executor.opened, QStringList{"/apps/firefox-esr"});
+        QCOMPARE(closed, 0);
+        // A switch takes Return too.
+        panel.checkInsSwitch()->setFocus();
+        QTest::keyClick(panel.checkInsSwitch(), Qt::Key_Return);
+        QVERIFY(f.rituals.enabled());
+        QCOMPARE(closed, 0);
+        // Escape still closes.
+        QTest::keyClick(approve, Qt::Key_Escape);
+        QCOMPARE(closed, 1);
+    }
+
+    // Every control of the panel says what it is to a screen reader.
+    void everyControlHasAnAccessibleName() {
+        Fixture f;
+        f.workspace.front = RunningApplication{QStringLiteral("slack"), QStringLiteral("Slack"), 7};
+        NibbetPanelView panel(std::nullopt, f.services(), [] {});
+        panel.show();
+        QList<QWidget*> controls;
+        for (QPushButton* b : panel.findChildren<QPushButton*>())
+            controls << b;
+        for (SwitchButton* b : panel.findChildren<SwitchButton*>())
+            controls << b;
+        for (QLineEdit* e : panel.findChildren<QLineEdit*>())
+            controls << e;
+        QVERIFY(controls.size() > 8);
+        for (QWidget* control : controls) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(a);
+            QVERIFY2(!a->text(QAccessible::Name).isEmpty(), control->metaObject()->className());
+        }
+    }
+
+    // What Quib said stays in the panel with its time, newest first, the last few only.
+    void thePanelShowsWhatQuibSaid() {
+        Fixture f;
+        NibbetPanelView panel(std::nullopt, f.services(), [] {});
+        QVERIFY(visibleTexts(panel).contains(
+            "Nothing yet. Check-ins and nudges stay here after their bubble goes."));
+        const QDateTime nine(QDate(2026, 3, 2), QTime(9, 0)); // the tests run in UTC
+        f.said.add(QStringLiteral("good morning! you read release notes yesterday"), nine);
+        f.said.add(QStringLiteral("want me to open the changelog?"), nine.addSecs(15 * 60));
+        QStringList texts = visibleTexts(panel);
+        const qsizetype morning = texts.indexOf("good morning! you read release notes yesterday");
+        const qsizetype nudge = texts.indexOf("want me to open the changelog?");
+        QVERIFY(morning >= 0 && nudge >= 0 && nudge < morning);
+        QVERIFY(texts.contains("09:00") && texts.contains("09:15"));
+        for (int i = 0; i < 6; ++i)
+            f.said.add(QStringLiteral("line %1").arg(i), nine.addSecs(3600 + i * 60));
+        texts = visibleTexts(panel);
+        QCOMPARE(texts.filter(QRegularExpression(QStringLiteral("^line \\d$"))).size(),
+                 SaidLog::kept);
+        QVERIFY(!texts.contains("want me to open the changelog?"));
     }
 
     void panelHoldsTheSectionsAndClosesOnDone() {

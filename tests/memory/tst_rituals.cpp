@@ -232,15 +232,20 @@ private Q_SLOTS:
         QCOMPARE(m_said, said);
     }
 
-    void noBackendStaysQuiet() {
+    // Without a backend the schedule stays quiet; "say hi" says why it cannot, sending nothing.
+    void noBackendSendsNothingAndSayHiSaysWhy() {
         m_backend.set(BackendSettings());
         startAt(QDateTime(QDate(2026, 3, 2), QTime(9, 30)));
         auto rituals = launch();
         runFor(*rituals, 25);
+        QVERIFY(m_said.isEmpty());
+        QVERIFY(!rituals->backendConfigured());
         rituals->fireNow();
         QVERIFY(!rituals->inFlight());
         QCOMPARE(m_server->requests().size(), 0);
-        QVERIFY(m_said.isEmpty());
+        QCOMPARE(m_said, QStringList{Rituals::needsBackendBubble()});
+        QVERIFY(Rituals::needsBackendCaption().contains("Settings…"));
+        QVERIFY(!Rituals::needsBackendCaption().contains("TAMSEL_"));
     }
 
     // The check-ins keep no backend settings of their own: a check-in asks with the ones

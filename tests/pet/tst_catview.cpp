@@ -2,6 +2,7 @@
 #include "characters/characters.h"
 #include "pet/bubblerenderer.h"
 #include "pet/catview.h"
+#include "pet/mood.h"
 #include "pet/moodsampler.h"
 #include "pet/petstate.h"
 #include "pet/sprites.h"
@@ -274,6 +275,15 @@ private Q_SLOTS:
         }
     }
 
+    // A screen reader announces the pet's window by who it is and its mood.
+    void thePetIsAnnounced() {
+        Fixture f("Code");
+        f.show();
+        QCOMPARE(f.view.window()->accessibleName(), QStringLiteral("Quib, your desktop pet"));
+        QCOMPARE(f.view.window()->accessibleDescription(),
+                 QStringLiteral("Mood: ") + Moods::label(f.state.mood()));
+    }
+
     void hoverPeeksWithTheMoodBubble() {
         Fixture f;
         f.show();
@@ -284,25 +294,53 @@ private Q_SLOTS:
     void bubbleShowsAndGoes() {
         Fixture f;
         f.show();
-        QCOMPARE(opaqueCount(f.grab(), bubbleArea), 0);
+        QCOMPARE(f.view.bubbleWindow(), nullptr);
+        const QRect pet = f.view.geometry();
         f.state.showBubble(QStringLiteral("hello there"), 2.0);
         f.run(0.6);
-        const QImage shown = f.grab();
-        QVERIFY(opaqueCount(shown, bubbleArea) > 200);
-        // A white pill centred over the view and narrower than it, as wide as the renderer
-        // draws the text in whichever face this machine has.
+        // The bubble stands in a window of its own over the pet, which stays where it was.
+        QWidget* bubble = f.view.bubbleWindow();
+        QVERIFY(bubble);
+        QCOMPARE(f.view.geometry(), pet);
+        QVERIFY(bubble->geometry().bottom() < pet.top() + 28);
+        QVERIFY(qAbs(bubble->geometry().center().x() - pet.center().x()) <= 1);
+        const QImage shown = bubble->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        // A white pill as wide as the renderer draws the text in whichever face this machine
+        // has, centred in its window.
         const QImage alone = BubbleRenderer::render(QStringLiteral("hello there"), Qt::black, 1)
                                  .convertToFormat(QImage::Format_ARGB32);
         const auto [aloneLeft, aloneRight] = opaqueSpan(alone, alone.height() / 2);
-        const auto [left, right] = opaqueSpan(shown, 15);
+        const auto [left, right] = opaqueSpan(shown, shown.height() / 2);
         QVERIFY2(qAbs((right - left) - (aloneRight - aloneLeft)) <= 1,
                  qPrintable(QStringLiteral("%1..%2").arg(left).arg(right)));
-        QVERIFY(qAbs(left + right - (CatView::viewWidth - 1)) <= 2);
-        QVERIFY(left > 0);
-        QCOMPARE(shown.pixelColor(left + 4, 15), QColor(Qt::white));
-        f.run(2.0);
+        QVERIFY(qAbs(left + right - (shown.width() - 1)) <= 2);
+        QCOMPARE(shown.pixelColor(left + 4, shown.height() / 2), QColor(Qt::white));
+        // Nothing of it is drawn in the pet's own window.
         QCOMPARE(opaqueCount(f.grab(), bubbleArea), 0);
+        f.run(2.0);
+        QCOMPARE(f.view.bubbleWindow(), nullptr);
         QVERIFY(!f.view.isAnimating());
+    }
+
+    // A check-in's whole sentence shows, on several lines, in a window that grows for it.
+    void aLongBubbleShowsWhole() {
+        Fixture f;
+        f.show();
+        const QRect pet = f.view.geometry();
+        const QString text = QStringLiteral(
+            "good morning! you read release notes yesterday \U0001F431 want me to open the "
+            "changelog?");
+        f.state.showBubble(text, 5.0);
+        f.run(0.6);
+        QWidget* bubble = f.view.bubbleWindow();
+        QVERIFY(bubble);
+        QCOMPARE(BubbleRenderer::lines(text).join(QLatin1Char(' ')), text);
+        QVERIFY(BubbleRenderer::lines(text).size() > 1);
+        const QImage image = BubbleRenderer::render(text, Qt::black, 1);
+        QVERIFY(bubble->width() >= image.width());
+        QVERIFY(bubble->height() >= image.height());
+        QVERIFY(image.height() > 40);
+        QCOMPARE(f.view.geometry(), pet);
     }
 
     void breathingRedrawsOnlyWhenThePictureChanges() {
@@ -369,9 +407,14 @@ private Q_SLOTS:
         QVERIFY(!mask.contains(QPoint(65, 10)));
         f.state.showBubble(QStringLiteral("hi"), 1.0);
         f.run(0.6);
-        QVERIFY(f.view.mask().contains(QPoint(65, 15)));
+        // The bubble's own window is cut to the bubble; the pet's keeps only the pet.
+        QWidget* bubble = f.view.bubbleWindow();
+        QVERIFY(bubble);
+        QVERIFY(bubble->mask().contains(bubble->rect().center()));
+        QVERIFY(!bubble->mask().contains(QPoint(0, 0)));
+        QVERIFY(!f.view.mask().contains(QPoint(65, 10)));
         f.run(1.5);
-        QVERIFY(!f.view.mask().contains(QPoint(65, 15)));
+        QCOMPARE(f.view.bubbleWindow(), nullptr);
     }
 };
 

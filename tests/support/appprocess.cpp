@@ -75,8 +75,8 @@ QString runTool(const QString& program, const QStringList& args, int timeoutMs) 
 
 QString petWindowId() {
     return runTool(QStringLiteral("xdotool"),
-                   {QStringLiteral("search"), QStringLiteral("--classname"),
-                    QStringLiteral("^tamsel$")})
+                   {QStringLiteral("search"), QStringLiteral("--name"),
+                    QStringLiteral("^Quib$")})
         .section(QLatin1Char('\n'), 0, 0);
 }
 

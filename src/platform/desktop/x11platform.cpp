@@ -14,6 +14,8 @@
 #include "platform/x11/x11windowstack.h"
 #include "platform/x11/x11workspace.h"
 
+#include <QGuiApplication>
+
 #include <QDBusConnection>
 #include <QFileInfo>
 
@@ -135,7 +137,12 @@ void X11Platform::watchPetSurface(QWidget* panel) {
 }
 
 Platform X11Platform::platform() {
-    Workspace& workspace = m_workspace ? *m_workspace : static_cast<Workspace&>(m_noWorkspace);
+    if (!m_otherApps)
+        m_otherApps = std::make_unique<OtherAppsWorkspace>(
+            m_workspace ? *m_workspace : static_cast<Workspace&>(m_noWorkspace),
+            QCoreApplication::applicationPid(),
+            QStringList{QGuiApplication::desktopFileName(), QStringLiteral("tamsel")});
+    Workspace& workspace = *m_otherApps;
     IdleClock& idle = m_idle ? *m_idle : static_cast<IdleClock&>(m_noIdle);
     ScreenCapture& capture =
         m_screenCapture ? *m_screenCapture : static_cast<ScreenCapture&>(m_noScreenCapture);

@@ -9,6 +9,7 @@
 #include "platform/noscreencapture.h"
 #include "platform/nowindowstack.h"
 #include "platform/noworkspace.h"
+#include "platform/otherappsworkspace.h"
 #include "platform/platform.h"
 #include "platform/qsettingsstore.h"
 #include "platform/systemrandom.h"
@@ -55,6 +56,8 @@ private:
     DesktopFamily m_family;
     std::unique_ptr<Workspace> m_workspace;
     NoWorkspace m_noWorkspace;
+    // What the features see of the chosen source: our own windows never count as the front.
+    std::unique_ptr<OtherAppsWorkspace> m_otherApps;
     std::function<std::optional<FrontWindow>()> m_frontWindow;
     std::unique_ptr<IdleClock> m_idle;
     NoIdleClock m_noIdle;

@@ -8,10 +8,23 @@ bool WorkspaceActionExecutor::openURL(const QUrl& url) {
     return DesktopLauncher::openUrl(url);
 }
 
-std::optional<QString> WorkspaceActionExecutor::findApplication(const QString& appId) {
-    if (const auto entry = DesktopEntries().findById(appId))
-        return entry->path;
-    return std::nullopt;
+std::optional<QString> WorkspaceActionExecutor::findApplication(const QString& words) {
+    const QList<DesktopEntry> found = DesktopEntries().matching(words);
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first().path;
+}
+
+QString WorkspaceActionExecutor::applicationTitle(const QString& location) {
+    const DesktopEntries installed;
+    for (const DesktopEntry& entry : installed.entries())
+        if (entry.path == location)
+            return entry.name.isEmpty() ? entry.id : entry.name;
+    return location;
+}
+
+int WorkspaceActionExecutor::applicationsAnswering(const QString& words) {
+    return static_cast<int>(DesktopEntries().matching(words).size());
 }
 
 std::optional<QString> WorkspaceActionExecutor::applicationNamed(const QString& name) {

@@ -94,6 +94,17 @@ void X11PetWindow::move(QPointF origin) {
         settle();
         m_window->move(topLeft);
     }
+    if (onMoved)
+        onMoved();
+}
+
+QRect X11PetWindow::qtFrame() const {
+    if (!m_window)
+        return {};
+    QRect frame = m_window->geometry();
+    if (m_gliding)
+        frame.moveTopLeft(*m_gliding);
+    return frame;
 }
 
 void X11PetWindow::setFrame(const QRectF& frame) {

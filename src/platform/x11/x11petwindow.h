@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // Makes a frameless top-level widget behave as the pet's panel on X11: kept above other
@@ -42,6 +43,11 @@ public:
     bool setClickThrough(bool on) override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+    // The window's frame in Qt's logical pixels, where a glide has put it too.
+    QRect qtFrame() const;
+    // Called after each move, a glide's steps included (what stands beside the pet follows).
+    std::function<void()> onMoved;
 
 protected:
     void timerEvent(QTimerEvent* event) override;
