@@ -26,24 +26,89 @@ const description = `<node>
   </interface>
 </node>`;
 
+// The window title can name a private window, so only the running Tamsel hears any of this:
+// the connection that owns its bus name and whose process is a `tamsel` executable. Any
+// other caller is refused, and nothing is sent while Tamsel is not running.
+const peerName = 'org.tamsel.Tamsel';
+const peerExecutable = 'tamsel';
+const accessDenied = 'org.freedesktop.DBus.Error.AccessDenied';
+
+// The file name of the executable a process runs; a binary replaced by an upgrade since it
+// started reads as "… (deleted)".
+function executableOf(pid) {
+    try {
+        return GLib.path_get_basename(GLib.file_read_link(`/proc/${pid}/exe`))
+            .replace(/ \(deleted\)$/, '');
+    } catch (e) {
+        return '';
+    }
+}
+
 class TamselShell {
     enable() {
+        this._peer = null;
+        this._candidate = null;
         this._object = Gio.DBusExportedObject.wrapJSObject(description, this);
         this._object.export(Gio.DBus.session, objectPath);
         this._name = Gio.bus_own_name_on_connection(Gio.DBus.session, busName,
             Gio.BusNameOwnerFlags.NONE, null, null);
+        this._watch = Gio.bus_watch_name_on_connection(Gio.DBus.session, peerName,
+            Gio.BusNameWatcherFlags.NONE, (_bus, _name, owner) => this._vet(owner),
+            () => {
+                this._peer = null;
+                this._candidate = null;
+            });
         this._focus = global.display.connect('notify::focus-window', () => this._announce());
     }
 
     disable() {
         global.display.disconnect(this._focus);
+        Gio.bus_unwatch_name(this._watch);
         Gio.bus_unown_name(this._name);
         this._object.unexport();
         this._object = null;
+        this._peer = null;
+    }
+
+    // Trusts the new owner of Tamsel's name once its process proves to be Tamsel, and tells
+    // it the focus it may have asked for before it took the name.
+    _vet(owner) {
+        this._peer = null;
+        this._candidate = owner;
+        Gio.DBus.session.call('org.freedesktop.DBus', '/org/freedesktop/DBus',
+            'org.freedesktop.DBus', 'GetConnectionUnixProcessID', new GLib.Variant('(s)', [owner]),
+            new GLib.VariantType('(u)'), Gio.DBusCallFlags.NONE, -1, null, (bus, result) => {
+                let pid;
+                try {
+                    [pid] = bus.call_finish(result).deepUnpack();
+                } catch (e) {
+                    return;
+                }
+                if (this._object && this._candidate === owner &&
+                    executableOf(pid) === peerExecutable) {
+                    this._peer = owner;
+                    this._announce();
+                }
+            });
+    }
+
+    _answer(invocation, reply) {
+        if (this._peer && invocation.get_sender() === this._peer)
+            invocation.return_value(reply());
+        else
+            invocation.return_dbus_error(accessDenied, 'Only the running Tamsel may ask');
+    }
+
+    FocusedWindowAsync(_params, invocation) {
+        this._answer(invocation, () => new GLib.Variant('(sss)', this._focused()));
+    }
+
+    PointerAsync(_params, invocation) {
+        this._answer(invocation, () => new GLib.Variant('(ii)', global.get_pointer().slice(0, 2)));
     }
 
     // Empty strings while nothing has focus (the overview, an empty desktop).
-    FocusedWindow() {
+    _focused() {
         const window = global.display.focus_window;
         if (!window)
             return ['', '', ''];
@@ -51,13 +116,10 @@ class TamselShell {
         return [window.get_wm_class_instance() || wmClass, wmClass, window.get_title() || ''];
     }
 
-    Pointer() {
-        const [x, y] = global.get_pointer();
-        return [x, y];
-    }
-
     _announce() {
-        this._object.emit_signal('FocusChanged',
-            new GLib.Variant('(sss)', this.FocusedWindow()));
+        if (!this._peer)
+            return;
+        Gio.DBus.session.emit_signal(this._peer, objectPath, busName, 'FocusChanged',
+            new GLib.Variant('(sss)', this._focused()));
     }
 }

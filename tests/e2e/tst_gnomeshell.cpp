@@ -15,6 +15,8 @@
 class TestGnomeShell : public QObject {
     Q_OBJECT
 
+    int m_overheard = 0;
+
     QTemporaryDir m_extensions;
     std::unique_ptr<WaylandSession> m_session;
 
@@ -97,6 +99,20 @@ export default class extends Extension {
         QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     }
 
+    // Everything a caller other than the running Tamsel asks of our extension is refused.
+    void expectRefused(QDBusConnection& bus) {
+        for (const QString& method : {QStringLiteral("FocusedWindow"), QStringLiteral("Pointer")}) {
+            const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
+                QStringLiteral("org.tamsel.Shell"), QStringLiteral("/org/tamsel/Shell"),
+                QStringLiteral("org.tamsel.Shell"), method));
+            QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+            QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+        }
+    }
+
+public Q_SLOTS:
+    void overheard() { ++m_overheard; }
+
 private Q_SLOTS:
     void initTestCase() {
         const int shellVersion = WaylandSession::gnomeShellVersion();
@@ -169,6 +185,41 @@ private Q_SLOTS:
         movePointer(bus, QPoint(200, 700));
         QVERIFY(app.waitForLine(QRegularExpression(QStringLiteral("^PetState.gazeLean = 0$")))
                     .hasMatch());
+    }
+
+    // A window title can name a private window: another client of the bus gets nothing, while
+    // Tamsel is away or running, and is not told when the focus moves.
+    void foreignCallerGetsNothing() {
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(m_session->busAddress(), QStringLiteral("foreign"));
+        m_overheard = 0;
+        QVERIFY(bus.connect(QString(), QStringLiteral("/org/tamsel/Shell"),
+                            QStringLiteral("org.tamsel.Shell"), QStringLiteral("FocusChanged"),
+                            this, SLOT(overheard())));
+        expectRefused(bus);
+        if (QTest::currentTestFailed())
+            return;
+
+        AppProcess app(m_session->appEnvironment(QProcessEnvironment::systemEnvironment()));
+        app.start();
+        QVERIFY2(app.waitForLine(
+                        QRegularExpression(QStringLiteral("^Platform.frontApp = gnome-extension$")))
+                     .hasMatch(),
+                 qPrintable(app.lines().join(QLatin1Char('\n'))));
+        QVERIFY(app.waitForLine(QRegularExpression(QStringLiteral("^CommandService.name = ")))
+                    .hasMatch());
+        expectRefused(bus);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Tamsel still hears the focus move to a new window.
+        QVERIFY(m_session->openNativeWindow(QStringLiteral("org.example.code")));
+        QVERIFY2(
+            app.waitForLine(QRegularExpression(QStringLiteral("^PetState.mood = coding$")), 20000)
+                .hasMatch(),
+            qPrintable(app.lines().join(QLatin1Char('\n'))));
+        QTest::qWait(500);
+        QCOMPARE(m_overheard, 0);
     }
 };
 

@@ -123,8 +123,8 @@ void X11Platform::choosePointer() {
         return;
     }
     QDBusConnection bus = sessionBus();
-    auto wayland = std::make_unique<WaylandPointer>(
-        m_scheduler, bus, ShellExtension::ownerOf(bus, ShellExtension::service));
+    auto wayland =
+        std::make_unique<WaylandPointer>(m_scheduler, bus, ShellExtension::shellOwner(bus));
     TAMSEL_TRACE() << "Platform.pointer = "
                    << (wayland->asksShellExtension() ? "gnome-shell" : "own-window");
     m_waylandPointer = wayland.get();

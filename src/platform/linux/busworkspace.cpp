@@ -27,7 +27,7 @@ std::unique_ptr<BusWorkspace> BusWorkspace::fromKWin(QDBusConnection bus) {
 }
 
 std::unique_ptr<BusWorkspace> BusWorkspace::fromShellExtension(QDBusConnection bus) {
-    const QString shell = ownerOf(bus, ShellExtension::service);
+    const QString shell = ShellExtension::shellOwner(bus);
     if (shell.isEmpty())
         return nullptr;
     auto workspace = std::make_unique<BusWorkspace>(bus, shell);

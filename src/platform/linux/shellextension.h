@@ -12,4 +12,7 @@ inline const QString interfaceName = QStringLiteral("org.tamsel.Shell");
 
 // The connection that owns `name` now; empty when none does.
 QString ownerOf(QDBusConnection& bus, const QString& name);
+
+// The owner of `service` when it is the gnome-shell process; empty otherwise.
+QString shellOwner(QDBusConnection& bus);
 } // namespace ShellExtension
