@@ -18,6 +18,7 @@
 #include "memory/screenperception.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/fake/fakescreencapture.h"
+#include "platform/fake/fakewindowstack.h"
 #include "platform/fake/manualscheduler.h"
 #include "platform/fake/memorysettings.h"
 #include "platform/linux/workspaceactionexecutor.h"
@@ -79,7 +80,10 @@ int main(int argc, char** argv) {
     BackendSettingsHolder backend;
     BackendClient client(backend, clock);
     MemoryStore memory(folder.path(), clock);
-    ScreenPerception perception(clock, settings, workspace, capture, client, memory);
+    FakeWindowStack windows;
+    FakeBrowserTabs browsers;
+    ScreenPerception perception(clock, settings, workspace, capture, windows, browsers, client,
+                                memory);
     Rituals rituals(clock, settings, client, memory);
     NoPermissions permissions;
     LookOnlyDesktop desktop;

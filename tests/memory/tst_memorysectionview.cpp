@@ -15,6 +15,7 @@
 #include "memory/screenperception.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/fake/fakescreencapture.h"
+#include "platform/fake/fakewindowstack.h"
 #include "platform/fake/manualscheduler.h"
 #include "platform/fake/memorysettings.h"
 #include "ui/switchbutton.h"
@@ -39,10 +40,13 @@ struct Fixture {
     MemorySettings settings;
     FakeWorkspace workspace;
     FakeScreenCapture capture;
+    FakeWindowStack windows;
+    FakeBrowserTabs browsers;
     BackendSettingsHolder backend;
     BackendClient client{backend, clock};
     MemoryStore memory{folder.path(), clock};
-    ScreenPerception perception{clock, settings, workspace, capture, client, memory};
+    ScreenPerception perception{clock,   settings, workspace, capture,
+                                windows, browsers, client,    memory};
     Rituals rituals{clock, settings, client, memory};
     FakePermissions permissions;
     FakeExecutor executor;
