@@ -19,9 +19,9 @@ private:
         return env;
     }
     static QString panelWindowId() {
-        return runTool(QStringLiteral("xdotool"),
-                       {QStringLiteral("search"), QStringLiteral("--name"),
-                        QStringLiteral("^Quib$")})
+        return runTool(
+                   QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quib$")})
             .section(QLatin1Char('\n'), 0, 0);
     }
 

@@ -25,8 +25,8 @@ std::unique_ptr<AppProcess> startPet() {
 
 bool petMapped() {
     const QString id =
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                            QStringLiteral("^Quib$")})
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quib$")})
             .section(QLatin1Char('\n'), 0, 0);
     return runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id})
         .contains(QStringLiteral("IsViewable"));

@@ -121,11 +121,11 @@ private Q_SLOTS:
         if (!otherClients)
             return;
 
-        const QString id = server
-                               .run(QStringLiteral("xdotool"),
-                                    {QStringLiteral("search"), QStringLiteral("--name"),
-                                     QStringLiteral("^Quib$")})
-                               .section(QLatin1Char('\n'), 0, 0);
+        const QString id =
+            server
+                .run(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quib$")})
+                .section(QLatin1Char('\n'), 0, 0);
         QVERIFY(!id.isEmpty());
         QVERIFY(server.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id})
                     .contains(QStringLiteral("IsViewable")));

@@ -75,8 +75,7 @@ QString runTool(const QString& program, const QStringList& args, int timeoutMs) 
 
 QString petWindowId() {
     return runTool(QStringLiteral("xdotool"),
-                   {QStringLiteral("search"), QStringLiteral("--name"),
-                    QStringLiteral("^Quib$")})
+                   {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quib$")})
         .section(QLatin1Char('\n'), 0, 0);
 }
 
