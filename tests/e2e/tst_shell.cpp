@@ -222,9 +222,9 @@ private Q_SLOTS:
         QVERIFY(launch(app));
         QVERIFY(openPetMenu(app).startsWith(QStringLiteral(
             "Hide Quib | Roaming freely | Cursor > ([x] Neutral | Attract — comes")));
-        // Cursor, then its first item that can be chosen.
+        // Cursor, then Attract, below the current Neutral.
         keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-              QStringLiteral("Right"), QStringLiteral("Return")});
+              QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Return")});
         QVERIFY(
             app.waitForLine(line(QStringLiteral("^PetState.cursorMode = attract$"))).hasMatch());
 
