@@ -6,11 +6,14 @@
 #include "pageserver.h"
 #include "x11testwindow.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -49,6 +52,23 @@ QString waitForWindow(const QString& title, int timeoutMs) {
         },
         timeoutMs);
     return found ? id : QString();
+}
+
+// Waits for `pattern` while someone is at the computer: the pointer nudged every few seconds.
+// A busy machine's browser can take longer to record its page than the two idle minutes after
+// which the pet naps, and a napping pet does not show the page's mood.
+QRegularExpressionMatch waitWhileActive(AppProcess& app, const QRegularExpression& pattern,
+                                        int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    for (int step = 0;; ++step) {
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove_relative"), QStringLiteral("--"),
+                 QString::number(step % 2 == 0 ? 1 : -1), QStringLiteral("0")});
+        auto match = app.waitForLine(
+            pattern, static_cast<int>(std::min<qint64>(deadline.remainingTime(), 5000)));
+        if (match.hasMatch() || deadline.hasExpired())
+            return match;
+    }
 }
 
 } // namespace
@@ -106,7 +126,8 @@ private Q_SLOTS:
         startTamsel(app);
         Browser firefox;
         firefox.process.start(program, {QStringLiteral("--profile"), profile, m_pages.url("/")});
-        QVERIFY2(app.waitForLine(coding, 90000).hasMatch(), qPrintable(app.lines().join('\n')));
+        QVERIFY2(waitWhileActive(app, coding, 90000).hasMatch(),
+                 qPrintable(app.lines().join('\n')));
 
         Browser privateWindow;
         privateWindow.process.start(program,
@@ -138,7 +159,8 @@ private Q_SLOTS:
         Browser chromium;
         chromium.process.start(program, flags + QStringList{m_pages.url("/")});
         // The page reaches History some seconds after it loaded.
-        QVERIFY2(app.waitForLine(coding, 90000).hasMatch(), qPrintable(app.lines().join('\n')));
+        QVERIFY2(waitWhileActive(app, coding, 90000).hasMatch(),
+                 qPrintable(app.lines().join('\n')));
 
         // The running browser opens the incognito window; its title names no private mode.
         Browser incognito;
