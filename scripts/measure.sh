@@ -66,3 +66,6 @@ proc_switches_since() {
 }
 # Peak resident memory in KiB.
 proc_peak_kib() { awk '/^VmHWM/ { print $2 }' "/proc/$1/status"; }
+# Proportional set size now, in KiB: resident memory with each page shared with other
+# processes counted as its share.
+proc_pss_kib() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup"; }

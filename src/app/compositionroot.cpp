@@ -33,13 +33,20 @@ CompositionRoot::CompositionRoot(AppOptions options)
     , m_backendSettings(BackendSettings::load(QProcessEnvironment::systemEnvironment(),
                                               QSettingsStore(BackendSettings::defaultFile())))
     , m_backendClient(m_backendSettings, m_platform.scheduler)
-    , m_backendStore(m_backendSettings, m_keyring, QProcessEnvironment::systemEnvironment())
+    , m_backendStore(
+          m_backendSettings,
+          [this]() -> SecretStore& {
+              if (!m_keyring)
+                  m_keyring = std::make_unique<KeychainSecretStore>();
+              return *m_keyring;
+          },
+          QProcessEnvironment::systemEnvironment())
     , m_backendStatus(m_backendSettings, m_backendClient)
     , m_characters(m_platform.settings)
     , m_sprites(m_characters, m_platform.scheduler) {
     // Where the built-in characters come from: beside an installed binary, or the build tree.
     TAMSEL_TRACE() << "Resources.dir = " << StandardFolders::resourcesDir();
-    // The key and the secret arrive from the keyring a moment later.
+    // The key and the secret come from the keyring when the first request needs them.
     m_backendStore.load();
 }
 

@@ -76,7 +76,8 @@ private:
     const AppOptions m_options;
     BackendSettingsHolder m_backendSettings;
     BackendClient m_backendClient;
-    KeychainSecretStore m_keyring;
+    // Made when the key and the secret are first read or written.
+    std::unique_ptr<KeychainSecretStore> m_keyring;
     BackendSettingsStore m_backendStore;
     BackendStatus m_backendStatus;
     Characters m_characters;

@@ -273,6 +273,8 @@ QWidget* SettingsWindow::backendPage() {
             m_secret->setText(now.sharedSecret());
     });
     refreshKeeping();
+    // The keyring is asked now, if nothing asked it before, to show what it keeps.
+    store.readSecrets();
     return page;
 }
 

@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/trayicon.h"
 
+#include "app/glyphiconengine.h"
 #include "app/menuitems.h"
 #include "platform/trace.h"
-
-#include <QFont>
-#include <QImage>
-#include <QPainter>
-#include <QPixmap>
 
 TrayIcon::TrayIcon(std::function<void(QMenu&)> fillMenu, QObject* parent)
     : QObject(parent)
@@ -28,21 +24,7 @@ bool TrayIcon::trayAvailable() {
 }
 
 QIcon TrayIcon::glyphIcon(const QString& text) {
-    QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        QFont font(QStringLiteral("Noto Color Emoji"));
-        // The colour glyphs fill about 90 % of their em square.
-        font.setPixelSize(size * 9 / 10);
-        painter.setFont(font);
-        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, text);
-        painter.end();
-        icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
+    return QIcon(new GlyphIconEngine(text));
 }
 
 void TrayIcon::activated(QSystemTrayIcon::ActivationReason reason) {

@@ -21,8 +21,8 @@ public:
 
     // False on a desktop with no tray at all (GNOME without the AppIndicator extension).
     static bool trayAvailable();
-    // `text` drawn with the colour emoji font at the usual tray sizes, so it stays sharp on
-    // every scale factor.
+    // `text` drawn with the colour emoji font at the size the tray asks for, so it stays sharp
+    // on every scale factor.
     static QIcon glyphIcon(const QString& text);
 
     std::function<void()> onLeftClick;

@@ -53,14 +53,23 @@ BackendSettings BackendClient::settings() const {
 }
 
 bool BackendClient::isConfigured() const {
-    return settings().isUsable();
+    return m_settings.usable();
 }
 
-QCoro::Task<BackendReply> BackendClient::send(const BackendEndpoint& endpoint, QByteArray body) {
-    const BackendSettings now = settings();
-    BackendRequest request = Backend(now).request(endpoint);
+QCoro::Task<bool> BackendClient::ready() {
+    const QPointer<BackendClient> self(this);
+    co_await m_settings.readPendingSecrets();
+    co_return self&& isConfigured();
+}
+
+QCoro::Task<BackendReply> BackendClient::send(BackendEndpoint endpoint, QByteArray body) {
+    const QPointer<BackendClient> self(this);
+    co_await m_settings.readPendingSecrets();
+    if (!self)
+        co_return transportFailure(QStringLiteral("The app is quitting."));
+    BackendRequest request = Backend(settings()).request(endpoint);
     request.body = std::move(body);
-    return send(std::move(request));
+    co_return co_await send(std::move(request));
 }
 
 QCoro::Task<std::optional<QByteArray>> BackendClient::acceptedBody(BackendEndpoint endpoint,
@@ -72,6 +81,10 @@ QCoro::Task<std::optional<QByteArray>> BackendClient::acceptedBody(BackendEndpoi
 }
 
 QCoro::Task<BackendReply> BackendClient::send(BackendRequest request) {
+    const QPointer<BackendClient> guard(this);
+    co_await m_settings.readPendingSecrets();
+    if (!guard)
+        co_return transportFailure(QStringLiteral("The app is quitting."));
     const QString settingsProblem = settings().problem();
     if (!settingsProblem.isEmpty())
         co_return transportFailure(settingsProblem);

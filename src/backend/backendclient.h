@@ -30,15 +30,18 @@ public:
 
     // The settings the next request goes out with.
     BackendSettings settings() const;
-    // Whether the next request can go out at all (the settings have no problem()).
+    // Whether the next request can go out at all (the settings have no problem()). While the
+    // key and the secret are still to be read from the keyring, a usable address is enough.
     bool isConfigured() const;
+    // isConfigured() once a key and a secret still to be read are known.
+    QCoro::Task<bool> ready();
 
     // Sends `body` to `endpoint` once, never retried: a POST with the JSON content type and
     // the key and the secret of the settings as they are now, bounded by the endpoint's
     // timeouts. The answer comes back whatever its status; no backend configured, an address
     // that may not carry the secret, no connection, a timeout or an answer over
     // Backend::maxAnswerBytes come back as a transport failure.
-    QCoro::Task<BackendReply> send(const BackendEndpoint& endpoint, QByteArray body);
+    QCoro::Task<BackendReply> send(BackendEndpoint endpoint, QByteArray body);
     // send(), keeping only the body of an answer whose status `endpoint` accepts; none after a
     // transport failure or any other status.
     QCoro::Task<std::optional<QByteArray>> acceptedBody(BackendEndpoint endpoint, QByteArray body);

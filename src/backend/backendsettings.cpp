@@ -62,6 +62,20 @@ QString BackendSettings::setupHint() {
 }
 
 QString BackendSettings::problem() const {
+    const QString addressIssue = addressProblem();
+    if (!addressIssue.isEmpty())
+        return addressIssue;
+    if (m_apiKey.isEmpty())
+        return QStringLiteral("The backend API key is not set.");
+    if (m_sharedSecret.isEmpty())
+        return QStringLiteral("The backend shared secret is not set.");
+    if (!isHeaderSafe(m_apiKey) || !isHeaderSafe(m_sharedSecret))
+        return QStringLiteral("The backend API key or shared secret holds characters that "
+                              "cannot be sent.");
+    return {};
+}
+
+QString BackendSettings::addressProblem() const {
     if (m_baseUrl.isEmpty())
         return QStringLiteral("No backend configured: open Settings, Backend, to set one up.");
     const QString urlIssue = urlProblem(QUrl(m_baseUrl, QUrl::StrictMode));
@@ -71,13 +85,6 @@ QString BackendSettings::problem() const {
     if (url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty())
         return QStringLiteral("The backend URL must be a plain address without user name, "
                               "query or fragment.");
-    if (m_apiKey.isEmpty())
-        return QStringLiteral("The backend API key is not set.");
-    if (m_sharedSecret.isEmpty())
-        return QStringLiteral("The backend shared secret is not set.");
-    if (!isHeaderSafe(m_apiKey) || !isHeaderSafe(m_sharedSecret))
-        return QStringLiteral("The backend API key or shared secret holds characters that "
-                              "cannot be sent.");
     return {};
 }
 

@@ -27,6 +27,8 @@ public:
     // quoting a value).
     QString problem() const;
     bool isUsable() const { return problem().isEmpty(); }
+    // problem() of the address alone, whatever the key and the secret.
+    QString addressProblem() const;
     // How a user sets a backend up, in a sentence that follows "… needs a backend: ".
     static QString setupHint();
 

@@ -5,6 +5,7 @@
 #include "platform/qsettingsstore.h"
 #include "platform/secretstore.h"
 
+#include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,14 +24,21 @@ const QString secretVariable = QStringLiteral("TAMSEL_BACKEND_SECRET");
 
 } // namespace
 
-BackendSettingsStore::BackendSettingsStore(BackendSettingsHolder& holder, SecretStore& keyring,
+BackendSettingsStore::BackendSettingsStore(BackendSettingsHolder& holder, KeyringFactory keyring,
                                            QProcessEnvironment environment, QString filePath,
                                            QObject* parent)
     : QObject(parent)
     , m_holder(holder)
-    , m_keyring(keyring)
+    , m_keyringFactory(std::move(keyring))
     , m_environment(std::move(environment))
     , m_filePath(std::move(filePath)) {}
+
+BackendSettingsStore::BackendSettingsStore(BackendSettingsHolder& holder, SecretStore& keyring,
+                                           QProcessEnvironment environment, QString filePath,
+                                           QObject* parent)
+    : BackendSettingsStore(
+          holder, [&keyring]() -> SecretStore& { return keyring; }, std::move(environment),
+          std::move(filePath), parent) {}
 
 BackendSettingsStore::~BackendSettingsStore() = default;
 
@@ -44,43 +52,74 @@ QStringList BackendSettingsStore::fromEnvironment() const {
     return set;
 }
 
-QCoro::Task<> BackendSettingsStore::load() {
+SecretStore& BackendSettingsStore::keyring() {
+    if (!m_keyring)
+        m_keyring = &m_keyringFactory();
+    return *m_keyring;
+}
+
+void BackendSettingsStore::load() {
     const QSettingsStore file(m_filePath);
     const QString url = file.value(urlEntry).toString();
-    QString key = file.value(keyEntry).toString();
-    QString secret = file.value(secretEntry).toString();
-    SecretsPlace place =
-        key.isEmpty() && secret.isEmpty() ? SecretsPlace::none : SecretsPlace::file;
+    const QString key = file.value(keyEntry).toString();
+    const QString secret = file.value(secretEntry).toString();
     m_stored = BackendSettings(url, key, secret);
-    setPlace(place);
+    setPlace(key.isEmpty() && secret.isEmpty() ? SecretsPlace::none : SecretsPlace::file);
     publish();
+    // Loading the keyring's client costs the resting pet megabytes: it is asked only when a
+    // request goes out, and never without an address or when the environment gives both.
+    const QStringList overridden = fromEnvironment();
+    const bool keyringMatters =
+        !effective(m_stored).baseUrl().isEmpty() &&
+        !(overridden.contains(keyEntry) && overridden.contains(secretEntry));
+    if (keyringMatters)
+        m_holder.setSecretsReader([this] { return readSecrets(); });
+}
 
+QCoro::Task<> BackendSettingsStore::readSecrets() {
     const QPointer<BackendSettingsStore> self(this);
-    const SecretStore::Read storedKey = co_await m_keyring.read(keyName);
-    if (!self)
+    if (m_secretsRead == SecretsRead::done)
         co_return;
-    if (storedKey.unavailable) {
-        setKeyringAvailable(false);
+    if (m_secretsRead == SecretsRead::reading) {
+        co_await qCoro(this, &BackendSettingsStore::secretsRead);
         co_return;
     }
-    const SecretStore::Read storedSecret = co_await m_keyring.read(secretName);
+    m_secretsRead = SecretsRead::reading;
+    const quint64 saves = m_saves;
+    const SecretStore::Read storedKey = co_await keyring().read(keyName);
     if (!self)
         co_return;
-    setKeyringAvailable(!storedSecret.unavailable);
-    // What the keyring holds wins over what the file still holds.
-    if (!storedKey.value && !storedSecret.value)
-        co_return;
-    m_stored = BackendSettings(url, storedKey.value.value_or(QString()),
-                               storedSecret.value.value_or(QString()));
-    setPlace(SecretsPlace::keyring);
-    publish();
-    Q_EMIT storedChanged();
+    SecretStore::Read storedSecret;
+    if (!storedKey.unavailable) {
+        storedSecret = co_await keyring().read(secretName);
+        if (!self)
+            co_return;
+    }
+    m_secretsRead = SecretsRead::done;
+    m_holder.setSecretsReader({});
+    // A save() since the read began knows better.
+    if (saves == m_saves) {
+        setKeyringAvailable(!storedKey.unavailable && !storedSecret.unavailable);
+        // What the keyring holds wins over what the file still holds.
+        if (storedKey.value || storedSecret.value) {
+            m_stored = BackendSettings(m_stored.baseUrl(), storedKey.value.value_or(QString()),
+                                       storedSecret.value.value_or(QString()));
+            setPlace(SecretsPlace::keyring);
+            publish();
+            Q_EMIT storedChanged();
+        }
+    }
+    Q_EMIT secretsRead();
 }
 
 QCoro::Task<BackendSettingsStore::Outcome> BackendSettingsStore::save(BackendSettings settings,
                                                                       bool allowFile) {
     const QPointer<BackendSettingsStore> self(this);
+    ++m_saves;
     m_stored = settings;
+    // What is saved is what the keyring will hold: nothing is left to read.
+    m_secretsRead = SecretsRead::done;
+    m_holder.setSecretsReader({});
     publish();
     Q_EMIT storedChanged();
     if (!writeFile({{urlEntry, settings.baseUrl()}}))
@@ -89,13 +128,13 @@ QCoro::Task<BackendSettingsStore::Outcome> BackendSettingsStore::save(BackendSet
     const bool noSecrets = settings.apiKey().isEmpty() && settings.sharedSecret().isEmpty();
     std::optional<QString> failure;
     if (noSecrets) {
-        failure = co_await m_keyring.remove(keyName);
+        failure = co_await keyring().remove(keyName);
         if (self && !failure)
-            failure = co_await m_keyring.remove(secretName);
+            failure = co_await keyring().remove(secretName);
     } else {
-        failure = co_await m_keyring.write(keyName, settings.apiKey());
+        failure = co_await keyring().write(keyName, settings.apiKey());
         if (self && !failure)
-            failure = co_await m_keyring.write(secretName, settings.sharedSecret());
+            failure = co_await keyring().write(secretName, settings.sharedSecret());
     }
     if (!self)
         co_return Outcome{};

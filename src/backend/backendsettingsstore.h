@@ -8,6 +8,8 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <functional>
+
 class BackendSettingsHolder;
 class SecretStore;
 
@@ -34,14 +36,26 @@ public:
     static inline const QString keyName = QStringLiteral("backend-key");
     static inline const QString secretName = QStringLiteral("backend-secret");
 
+    // Makes the keyring's client when it is first asked something.
+    using KeyringFactory = std::function<SecretStore&()>;
+
+    BackendSettingsStore(BackendSettingsHolder& holder, KeyringFactory keyring,
+                         QProcessEnvironment environment,
+                         QString filePath = BackendSettings::defaultFile(),
+                         QObject* parent = nullptr);
     BackendSettingsStore(BackendSettingsHolder& holder, SecretStore& keyring,
                          QProcessEnvironment environment,
                          QString filePath = BackendSettings::defaultFile(),
                          QObject* parent = nullptr);
     ~BackendSettingsStore() override;
 
-    // Reads the file and then the keyring, and gives the run what it found.
-    QCoro::Task<> load();
+    // Reads the file and gives the run what it holds. The keyring is not asked yet: with an
+    // address to send to, the key and the secret are pending until the first request (or
+    // readSecrets()) needs them; with none, it is never asked.
+    void load();
+    // Reads the key and the secret from the keyring, once (every later call answers when that
+    // read is over), and gives the run what it found.
+    QCoro::Task<> readSecrets();
     // Keeps `settings` and gives them to the run. The key and the secret go to the keyring;
     // where none answers, to the file only when `allowFile`.
     QCoro::Task<Outcome> save(BackendSettings settings, bool allowFile = false);
@@ -63,8 +77,11 @@ Q_SIGNALS:
     void secretsPlaceChanged();
     void keyringAvailableChanged();
     void storedChanged();
+    // The keyring's answer to readSecrets() arrived (or was dropped for a newer save()).
+    void secretsRead();
 
 private:
+    SecretStore& keyring();
     void publish();
     void setPlace(SecretsPlace place);
     void setKeyringAvailable(bool available);
@@ -73,10 +90,15 @@ private:
     bool writeFile(const QList<std::pair<QString, QString>>& entries);
 
     BackendSettingsHolder& m_holder;
-    SecretStore& m_keyring;
+    KeyringFactory m_keyringFactory;
+    SecretStore* m_keyring = nullptr;
     QProcessEnvironment m_environment;
     QString m_filePath;
     BackendSettings m_stored;
     SecretsPlace m_place = SecretsPlace::none;
     bool m_keyringAvailable = true;
+    enum class SecretsRead { no, reading, done };
+    SecretsRead m_secretsRead = SecretsRead::no;
+    // Counts save()s, so that a keyring read that a save overtook is dropped.
+    quint64 m_saves = 0;
 };

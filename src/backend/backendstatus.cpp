@@ -16,11 +16,11 @@ BackendStatus::BackendStatus(const BackendSettingsHolder& settings, BackendClien
 }
 
 void BackendStatus::settingsChanged() {
-    setState(m_settings.settings().isUsable() ? State::untried : State::notSetUp);
+    setState(m_settings.usable() ? State::untried : State::notSetUp);
 }
 
 void BackendStatus::exchangeEnded(const BackendReply& reply) {
-    if (!m_settings.settings().isUsable())
+    if (!m_settings.usable())
         return;
     if (reply.isTransportFailure())
         setState(State::unreachable);

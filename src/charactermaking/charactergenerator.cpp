@@ -11,6 +11,7 @@
 #include <QImageWriter>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QSet>
@@ -256,7 +257,11 @@ QString CharacterGenerator::noBackendError() {
 QCoro::Task<std::optional<QByteArray>> CharacterGenerator::callBackend(QString prompt,
                                                                        QByteArray image) {
     // Without a backend nothing is sent: the user is told how to set one up.
-    if (!m_client.isConfigured()) {
+    const QPointer<CharacterGenerator> self(this);
+    const bool backendReady = co_await m_client.ready();
+    if (!self)
+        co_return std::nullopt;
+    if (!backendReady) {
         setError(noBackendError());
         co_return std::nullopt;
     }

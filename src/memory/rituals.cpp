@@ -143,14 +143,19 @@ QString Rituals::needsBackendBubble() {
     return QStringLiteral("i need a backend to say more — the Nibbet panel says how \U0001F431");
 }
 
-void Rituals::fireNow() {
+QCoro::Task<> Rituals::fireNow() {
     if (m_inFlight)
-        return;
+        co_return;
+    const QPointer<Rituals> self(this);
+    const bool backendReady = co_await m_backend.ready();
+    // Another check-in began while the keyring was asked.
+    if (!self || m_inFlight)
+        co_return;
     // Asked to say hi without a backend: the pet says why it cannot, not nothing.
-    if (!m_backend.isConfigured()) {
+    if (!backendReady) {
         if (onMessage)
             onMessage(needsBackendBubble());
-        return;
+        co_return;
     }
     fire(localNow().time().hour() < 14 ? QStringLiteral("morning") : QStringLiteral("evening"));
 }

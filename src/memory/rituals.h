@@ -59,7 +59,7 @@ public:
     void setHours(int morningStart, int eveningStart);
     // A check-in by hand: morning before 14:00, evening after, whatever the switch; the
     // stored days are neither read nor written.
-    void fireNow();
+    QCoro::Task<> fireNow();
 
     // "2026-2-1": year, month and day without leading zeros.
     static QString dayString(const QDate& date);

@@ -171,7 +171,8 @@ QCoro::Task<> ScreenPerception::tick() {
     }
 
     // Without a backend there is nobody to show the picture to: do not take it.
-    if (!m_backend.isConfigured())
+    const bool backendReady = co_await m_backend.ready();
+    if (!self || !backendReady)
         co_return;
     const QList<QRect> displays = m_capture.displays();
     if (displays.isEmpty())

@@ -18,7 +18,11 @@ const QString cat = QStringLiteral("cat");
 // is exact for those blocks and saves 16x the memory. Scaled after decoding with
 // nearest-neighbour: the reader's own scaled read smooths and blurs the block edges.
 std::optional<QImage> load(const QString& path) {
-    QImage image = QImageReader(path).read();
+    // Qt's own PNG decoder alone: asked to guess, the reader loads every image format plugin
+    // (and their libraries) to ask each whether it reads PNG first.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
     const int side = Sprites::maxDecodedSide;

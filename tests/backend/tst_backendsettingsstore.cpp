@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Where the backend's address, key and secret are kept: the keyring, backend.conf as the
-// fallback and as older setups wrote it, and the environment over both.
+// fallback and as older setups wrote it, and the environment over both. The keyring is asked
+// only when a request needs the key.
+#include "backend/backendclient.h"
+#include "backend/backendendpoint.h"
 #include "backend/backendsettingsholder.h"
 #include "backend/backendsettingsstore.h"
 #include "platform/fake/fakesecretstore.h"
+#include "platform/timerscheduler.h"
+#include "testbackend.h"
+
+#include <QCoro/QCoroTimer>
 
 #include <QFile>
 #include <QSettings>
@@ -28,6 +35,20 @@ bool readableByTheUserAlone(const QString& path) {
     const QFileDevice::Permissions permissions = QFile::permissions(path);
     return permissions.testFlag(QFileDevice::ReadOwner) && !(permissions & others);
 }
+
+// A keyring that answers a moment later and counts how often it was made and asked.
+class CountingKeyring : public FakeSecretStore {
+public:
+    int reads = 0;
+
+    QCoro::Task<Read> read(QString name) override {
+        ++reads;
+        // What the keyring held when asked.
+        const Read answer = co_await FakeSecretStore::read(name);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        co_return answer;
+    }
+};
 
 void writeOldFile(const QString& path) {
     QSettings ini(path, QSettings::IniFormat);
@@ -70,7 +91,8 @@ private Q_SLOTS:
         // Read back by the next run.
         BackendSettingsHolder next;
         BackendSettingsStore again(next, keyring, {}, m_path);
-        QCoro::waitFor(again.load());
+        again.load();
+        QCoro::waitFor(next.readPendingSecrets());
         QCOMPARE(next.settings(), BackendSettings(url, key, secret));
     }
 
@@ -102,7 +124,7 @@ private Q_SLOTS:
         FakeSecretStore keyring;
         BackendSettingsHolder holder;
         BackendSettingsStore store(holder, keyring, {}, m_path);
-        QCoro::waitFor(store.load());
+        store.load();
         QCOMPARE(holder.settings(), BackendSettings(url, key, secret));
         QCOMPARE(store.secretsPlace(), BackendSettingsStore::SecretsPlace::file);
 
@@ -145,6 +167,103 @@ private Q_SLOTS:
         QCOMPARE(store.stored(), BackendSettings(url, key, secret));
         QVERIFY(!keyring.secrets.values().contains(fromEnvironment));
         QVERIFY(entry(m_path, QStringLiteral("url")).toString() != fromEnvironment);
+    }
+
+    void theKeyringIsAskedOnlyWhenARequestNeedsIt_data() {
+        QTest::addColumn<bool>("address");
+        QTest::addColumn<bool>("inKeyring");
+        QTest::addColumn<bool>("inEnvironment");
+        QTest::addColumn<bool>("keyringMade");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("no backend") << false << true << false << false << false;
+        QTest::newRow("kept in the keyring") << true << true << false << true << true;
+        QTest::newRow("nothing in the keyring") << true << false << false << true << false;
+        QTest::newRow("both in the environment") << true << true << true << false << true;
+    }
+    void theKeyringIsAskedOnlyWhenARequestNeedsIt() {
+        QFETCH(bool, address);
+        QFETCH(bool, inKeyring);
+        QFETCH(bool, inEnvironment);
+        QFETCH(bool, keyringMade);
+        QFETCH(bool, sent);
+        TestBackend server;
+        QVERIFY(server.isListening());
+        if (address)
+            QSettings(m_path, QSettings::IniFormat)
+                .setValue(QStringLiteral("url"), server.baseUrl());
+        QProcessEnvironment environment;
+        if (inEnvironment) {
+            environment.insert(QStringLiteral("TAMSEL_BACKEND_KEY"), key);
+            environment.insert(QStringLiteral("TAMSEL_BACKEND_SECRET"), secret);
+        }
+        std::unique_ptr<CountingKeyring> keyring;
+        const auto makeKeyring = [&keyring]() -> SecretStore& {
+            keyring = std::make_unique<CountingKeyring>();
+            keyring->secrets.insert(BackendSettingsStore::keyName, key);
+            keyring->secrets.insert(BackendSettingsStore::secretName, secret);
+            return *keyring;
+        };
+        const auto emptyKeyring = [&keyring]() -> SecretStore& {
+            keyring = std::make_unique<CountingKeyring>();
+            return *keyring;
+        };
+        BackendSettingsHolder holder;
+        BackendSettingsStore store(holder,
+                                   inKeyring ? BackendSettingsStore::KeyringFactory(makeKeyring)
+                                             : BackendSettingsStore::KeyringFactory(emptyKeyring),
+                                   environment, m_path);
+        store.load();
+        // Nothing is read at start; an address alone lets the features try.
+        QVERIFY(!keyring);
+        QCOMPARE(holder.usable(), address);
+
+        TimerScheduler scheduler;
+        BackendClient client(holder, scheduler);
+        const BackendReply reply =
+            QCoro::waitFor(client.send(BackendEndpoint::ritual(), QByteArrayLiteral("{}")));
+        QCOMPARE(static_cast<bool>(keyring), keyringMade);
+        QCOMPARE(server.requests().size(), sent ? 1 : 0);
+        if (sent)
+            QCOMPARE(server.requests().constFirst().header("apikey"), key.toUtf8());
+        else
+            QVERIFY(reply.isTransportFailure());
+        QCOMPARE(holder.usable(), sent);
+        QVERIFY(!holder.secretsPending());
+    }
+
+    void requestsAtOnceAskTheKeyringOnce() {
+        TestBackend server;
+        QVERIFY(server.isListening());
+        QSettings(m_path, QSettings::IniFormat).setValue(QStringLiteral("url"), server.baseUrl());
+        CountingKeyring keyring;
+        keyring.secrets.insert(BackendSettingsStore::keyName, key);
+        keyring.secrets.insert(BackendSettingsStore::secretName, secret);
+        BackendSettingsHolder holder;
+        BackendSettingsStore store(holder, keyring, {}, m_path);
+        store.load();
+        TimerScheduler scheduler;
+        BackendClient client(holder, scheduler);
+        auto first = client.send(BackendEndpoint::ritual(), QByteArrayLiteral("{}"));
+        auto second = client.send(BackendEndpoint::ritual(), QByteArrayLiteral("{}"));
+        for (BackendReply reply : {QCoro::waitFor(first), QCoro::waitFor(second)})
+            QVERIFY2(!reply.isTransportFailure(), qPrintable(reply.transportError));
+        QCOMPARE(keyring.reads, 2); // the key and the secret, once
+        QCOMPARE(server.requests().size(), 2);
+    }
+
+    void aSaveWhileTheKeyringIsAskedWins() {
+        QSettings(m_path, QSettings::IniFormat).setValue(QStringLiteral("url"), url);
+        CountingKeyring keyring;
+        keyring.secrets.insert(BackendSettingsStore::keyName, QStringLiteral("old-key"));
+        keyring.secrets.insert(BackendSettingsStore::secretName, QStringLiteral("old-secret"));
+        BackendSettingsHolder holder;
+        BackendSettingsStore store(holder, keyring, {}, m_path);
+        store.load();
+        auto reading = store.readSecrets();
+        QVERIFY(QCoro::waitFor(store.save(BackendSettings(url, key, secret))).kept);
+        QCoro::waitFor(reading);
+        QCOMPARE(holder.settings(), BackendSettings(url, key, secret));
+        QCOMPARE(store.stored(), BackendSettings(url, key, secret));
     }
 
     void clearingTheSecretsRemovesThem() {
