@@ -59,7 +59,7 @@ bool BackendClient::isConfigured() const {
 QCoro::Task<bool> BackendClient::ready() {
     const QPointer<BackendClient> self(this);
     co_await m_settings.readPendingSecrets();
-    co_return self&& isConfigured();
+    co_return !self.isNull() && isConfigured();
 }
 
 QCoro::Task<BackendReply> BackendClient::send(BackendEndpoint endpoint, QByteArray body) {
