@@ -1,31 +1,28 @@
 // SPDX-License-Identifier: MIT
 #include "server/backendserver.h"
 
+#include "server/httpconnection.h"
 #include "server/imagefunction.h"
 #include "server/jsonreader.h"
 #include "server/observefunction.h"
 #include "server/planfunction.h"
 #include "server/ritualfunction.h"
 
-#include <httplib.h>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/post.hpp>
 
 #include <algorithm>
-#include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <malloc.h>
-#include <optional>
-#include <sys/socket.h>
+#include <sys/resource.h>
 
 namespace {
 
 using json = nlohmann::json;
-using Clock = std::chrono::steady_clock;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
 
-const char* const functionPath = R"(/functions/v1/([^/]+))";
-
-// When the request now being served on this worker thread started.
-thread_local std::optional<Clock::time_point> requestStart;
+const std::string functionPrefix = "/functions/v1/";
 
 // Takes as long for a near miss as for a wild guess: the time depends on the expected
 // value's length only.
@@ -38,110 +35,22 @@ bool equalInConstantTime(const std::string& given, const std::string& expected) 
     return difference == 0;
 }
 
-void answer(httplib::Response& response, const FunctionResult& result) {
-    response.status = result.status;
-    response.set_content(result.body.dump(), "application/json");
-}
-
-void answerError(httplib::Response& response, int status, const std::string& text) {
-    answer(response, FunctionResult::error(status, text));
-}
-
-// A path as it may appear in a log line: no control characters, not endless.
-std::string printable(const std::string& path) {
-    std::string shown = path.substr(0, 200);
+// A text as it may appear in a log line: no control characters, not endless.
+std::string printable(const std::string& text) {
+    std::string shown = text.substr(0, 200);
     for (char& c : shown)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             c = '?';
     return shown;
 }
 
-std::string defaultErrorText(int status) {
-    switch (status) {
-    case 400:
-        return "Bad request.";
-    case 404:
-        return "Not found.";
-    case 405:
-        return "Method not allowed: the functions take POST.";
-    case 413:
-        return "The request body is too large.";
-    case 414:
-        return "The request line is too long.";
-    default:
-        return "The request failed.";
-    }
+FunctionResult busy() {
+    return FunctionResult::error(503, "The backend is busy; try again shortly.");
 }
 
-// Reads the whole body into `body`, keeping none of it when the caller is not authorised,
-// the body outgrows `cap` or `share` of the bodies' budget cannot grow to hold it. The rest
-// of a refused body is still read and thrown away, so the connection stays in step and the
-// answer is not lost to a reset; a body still arriving at `deadline` is given up on.
-enum class BodyRead { complete, tooLarge, overBudget, late, broken };
-BodyRead readBody(const httplib::ContentReader& reader, const httplib::Response& response,
-                  BodyBudget::Share* share, std::size_t cap, Clock::time_point deadline,
-                  std::string* body) {
-    bool over = false;
-    bool overBudget = false;
-    bool late = false;
-    const bool read = reader([&](const char* data, std::size_t length) {
-        if (Clock::now() > deadline) {
-            late = true;
-            std::string().swap(*body);
-            return false;
-        }
-        if (!share || over || overBudget)
-            return true;
-        if (body->size() + length > cap) {
-            over = true;
-        } else if (!share->growTo(body->size() + length)) {
-            overBudget = true;
-        } else {
-            body->append(data, length);
-            return true;
-        }
-        std::string().swap(*body);
-        return true;
-    });
-    if (over || response.status == 413)
-        return BodyRead::tooLarge;
-    if (overBudget)
-        return BodyRead::overBudget;
-    if (late)
-        return BodyRead::late;
-    return read ? BodyRead::complete : BodyRead::broken;
-}
-
-// The body's length as its Content-Length says, at most `cap`; 0 when it says none.
-std::size_t declaredLength(const httplib::Request& request, std::size_t cap) {
-    const std::string text = request.get_header_value("Content-Length");
-    std::size_t length = 0;
-    std::from_chars(text.data(), text.data() + text.size(), length);
-    return std::min(length, cap);
-}
-
-void answerBusy(httplib::Response& response) {
-    response.set_header("Retry-After", "1");
-    answerError(response, 503, "The backend is busy; try again shortly.");
-}
-
-// After a large body the freed memory goes back to the system rather than staying with the
-// allocator.
-class ReleaseAfterLargeBody {
-public:
-    explicit ReleaseAfterLargeBody(const BodyBudget::Share& share)
-        : m_share(share) {}
-    ~ReleaseAfterLargeBody() {
-        if (m_share.size() >= largeBody)
-            malloc_trim(0);
-    }
-    ReleaseAfterLargeBody(const ReleaseAfterLargeBody&) = delete;
-    ReleaseAfterLargeBody& operator=(const ReleaseAfterLargeBody&) = delete;
-
-private:
-    static constexpr std::size_t largeBody = 1024 * 1024;
-    const BodyBudget::Share& m_share;
-};
+// Files the process may have open besides its clients' connections: the model server's
+// connections, the log, the event loop's own.
+constexpr rlim_t filesForOthers = 64;
 
 } // namespace
 
@@ -151,7 +60,9 @@ BackendServer::BackendServer(const ServerConfig& config, std::ostream& log)
     , m_upstream(config.upstreamUrl, config.upstreamKey)
     , m_gate(config.maxConcurrent)
     , m_bodies(bodyBudget(config.maxBody))
-    , m_server(std::make_unique<httplib::Server>()) {
+    , m_acceptor(m_io)
+    , m_acceptPause(m_io)
+    , m_workers(static_cast<std::size_t>(std::max(1, config.maxConcurrent))) {
     const auto add = [this](std::unique_ptr<BackendFunction> function) {
         const std::string name = function->name();
         m_functions.emplace(name, std::move(function));
@@ -164,163 +75,172 @@ BackendServer::BackendServer(const ServerConfig& config, std::ostream& log)
     add(std::make_unique<RitualFunction>(m_upstream, config.modelCheckin,
                                          config.upstreamTimeouts.checkin));
 
-    httplib::Server& server = *m_server;
-    const int workers = workerCount(config.maxConcurrent);
-    server.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
-    server.set_payload_max_length(config.maxBody);
-    server.set_read_timeout(std::chrono::seconds(10));
-    server.set_write_timeout(std::chrono::seconds(10));
-    // An idle connection holds a worker; a proxy or the app reconnects cheaply.
-    server.set_keep_alive_timeout(2);
-    server.set_keep_alive_max_count(100);
-    server.set_tcp_nodelay(true);
-    // Our own socket options in place of the library's: no SO_REUSEPORT, so a second copy on
-    // the same port fails to start instead of silently taking half the requests.
-    server.set_socket_options([this](int socket) {
-        const int on = 1;
-        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        m_listenSocket = socket;
-    });
-
-    server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        requestStart = Clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-
-    server.Post(functionPath, [this](const httplib::Request& request, httplib::Response& response,
-                                     const httplib::ContentReader& reader) {
-        const auto found = m_functions.find(request.matches[1].str());
-        const bool authorised =
-            equalInConstantTime(request.get_header_value("apikey"), m_config.backendKey) &
-            equalInConstantTime(request.get_header_value("x-quib-secret"), m_config.backendSecret);
-        const Clock::time_point deadline = Clock::now() + m_config.bodyTimeout;
-        if (found == m_functions.end() || !authorised) {
-            std::string unused;
-            readBody(reader, response, nullptr, m_config.maxBody, deadline, &unused);
-            if (found == m_functions.end())
-                return answerError(response, 404, "No such function.");
-            return answerError(response, 401, "The apikey or x-quib-secret is not right.");
-        }
-        // The place is taken before the body is read, so a caller turned away costs nothing
-        // of it; a declared length is set aside from the bodies' budget at once.
-        const ConcurrencyGate::Permit permit(m_gate);
-        BodyBudget::Share share(m_bodies);
-        const ReleaseAfterLargeBody release(share);
-        if (!permit.granted() || !share.growTo(declaredLength(request, m_config.maxBody))) {
-            std::string unused;
-            readBody(reader, response, nullptr, m_config.maxBody, deadline, &unused);
-            return answerBusy(response);
-        }
-        std::string body;
-        const BodyRead read =
-            readBody(reader, response, &share, m_config.maxBody, deadline, &body);
-        if (read == BodyRead::tooLarge)
-            return answerError(response, 413,
-                               "The request body is larger than " +
-                                   std::to_string(m_config.maxBody) + " bytes.");
-        if (read == BodyRead::overBudget)
-            return answerBusy(response);
-        if (read == BodyRead::late)
-            return answerError(response, 408, "The request body did not arrive in time.");
-        if (read == BodyRead::broken)
-            return answerError(response, 400, "The request body could not be read.");
-
-        const std::optional<json> parsed = JsonReader::parse(body);
-        std::string().swap(body);
-        if (!parsed)
-            return answerError(response, 400, "The request body is not JSON.");
-        const json& request_ = *parsed;
-        if (!request_.is_object())
-            return answerError(response, 400, "The request body is not a JSON object.");
-        const BackendFunction& function = *found->second;
-        if (const auto refusal = function.check(request_))
-            return answer(response, *refusal);
-        answer(response, function.call(request_));
-    });
-
-    // Every other method on a function is refused; a body that came with it is read and
-    // dropped like any refused body.
-    const auto refuseMethod = [](httplib::Response& response) {
-        response.set_header("Allow", "POST");
-        answerError(response, 405, defaultErrorText(405));
-    };
-    const auto refuseWithBody = [this, refuseMethod](const httplib::Request&,
-                                                     httplib::Response& response,
-                                                     const httplib::ContentReader& reader) {
-        std::string unused;
-        readBody(reader, response, nullptr, m_config.maxBody,
-                 Clock::now() + m_config.bodyTimeout, &unused);
-        refuseMethod(response);
-    };
-    const auto refuse = [refuseMethod](const httplib::Request&, httplib::Response& response) {
-        refuseMethod(response);
-    };
-    server.Get(functionPath, refuse);
-    server.Options(functionPath, refuse);
-    server.Put(functionPath, refuseWithBody);
-    server.Patch(functionPath, refuseWithBody);
-    server.Delete(functionPath, refuseWithBody);
-
-    server.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request&, httplib::Response& response) {
-            if (response.body.empty())
-                answerError(response, response.status, defaultErrorText(response.status));
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    server.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-            answerError(response, 500, "The backend failed on this request.");
-        });
-    server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-        std::string duration = "-";
-        if (requestStart) {
-            const auto micros =
-                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - *requestStart)
-                    .count();
-            char text[32];
-            std::snprintf(text, sizeof text, "%.1fms", static_cast<double>(micros) / 1000.0);
-            duration = text;
-        }
-        requestStart.reset();
-        const std::string received = request.get_header_value("Content-Length");
-        writeLog(printable(request.method) + " " + printable(request.path) + " " +
-                 std::to_string(response.status) + " " + duration +
-                 " in=" + (received.empty() ? "0" : printable(received)) +
-                 " out=" + std::to_string(response.body.size()));
-    });
+    m_connectionLimit = config.maxConnections;
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+        const rlim_t room = files.rlim_cur > filesForOthers + static_cast<rlim_t>(config.maxConcurrent)
+                                ? files.rlim_cur - filesForOthers -
+                                      static_cast<rlim_t>(config.maxConcurrent)
+                                : 1;
+        m_connectionLimit =
+            static_cast<int>(std::min<rlim_t>(static_cast<rlim_t>(m_connectionLimit), room));
+    }
 }
 
 BackendServer::~BackendServer() {
     stop();
+    m_workers.join();
 }
 
 bool BackendServer::bind(bool anyPort) {
-    if (anyPort)
-        m_port = m_server->bind_to_any_port(m_config.listenHost);
-    else
-        m_port = m_server->bind_to_port(m_config.listenHost, m_config.listenPort)
-                     ? m_config.listenPort
-                     : -1;
-    // The library listens with a backlog of 5; a burst of connections would overflow it and
-    // be reset before anyone answered them. Listening again only enlarges the queue.
-    if (m_port > 0 && m_listenSocket >= 0)
-        ::listen(m_listenSocket, SOMAXCONN);
-    return m_port > 0;
+    boost::system::error_code error;
+    tcp::resolver resolver(m_io);
+    const auto found = resolver.resolve(m_config.listenHost,
+                                        std::to_string(anyPort ? 0 : m_config.listenPort),
+                                        tcp::resolver::passive | tcp::resolver::numeric_service,
+                                        error);
+    if (error)
+        return false;
+    for (const auto& entry : found) {
+        m_acceptor.close(error);
+        m_acceptor.open(entry.endpoint().protocol(), error);
+        if (error)
+            continue;
+        // No SO_REUSEPORT, so a second copy on the same port fails to start instead of
+        // silently taking half the requests.
+        m_acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+        m_acceptor.bind(entry.endpoint(), error);
+        if (error)
+            continue;
+        // A burst of connections must not overflow the queue and be reset unanswered.
+        m_acceptor.listen(asio::socket_base::max_listen_connections, error);
+        if (error)
+            continue;
+        m_port = m_acceptor.local_endpoint().port();
+        return true;
+    }
+    m_acceptor.close(error);
+    m_port = -1;
+    return false;
 }
 
 bool BackendServer::run() {
-    return m_server->listen_after_bind();
-}
-
-bool BackendServer::isRunning() const {
-    return m_server->is_running();
+    if (!m_acceptor.is_open())
+        return false;
+    accept();
+    m_running = true;
+    m_io.run();
+    m_running = false;
+    return true;
 }
 
 void BackendServer::stop() {
-    m_server->stop();
+    m_io.stop();
 }
 
-void BackendServer::writeLog(const std::string& line) {
+void BackendServer::accept() {
+    m_acceptor.async_accept([this](boost::system::error_code error, tcp::socket socket) {
+        if (error == asio::error::operation_aborted)
+            return;
+        if (error) {
+            // Out of files for the moment: new callers wait in the queue until some close.
+            pauseAccepting();
+            return;
+        }
+        if (m_connections >= m_connectionLimit) {
+            // Closed at once rather than left in the queue, where it would only time out.
+            socket.close(error);
+        } else {
+            ++m_connections;
+            std::make_shared<HttpConnection>(std::move(socket), *this)->start();
+        }
+        accept();
+    });
+}
+
+void BackendServer::pauseAccepting() {
+    m_acceptPause.expires_after(std::chrono::milliseconds(100));
+    m_acceptPause.async_wait([this](boost::system::error_code error) {
+        if (!error)
+            accept();
+    });
+}
+
+BackendServer::Admission BackendServer::admit(const Head& head) {
+    Admission admission;
+    const bool onFunction = head.path.rfind(functionPrefix, 0) == 0 &&
+                            head.path.size() > functionPrefix.size() &&
+                            head.path.find('/', functionPrefix.size()) == std::string::npos;
+    if (!onFunction) {
+        admission.refusal = FunctionResult::error(404, "Not found.");
+        return admission;
+    }
+    if (head.method != "POST") {
+        admission.refusal =
+            FunctionResult::error(405, "Method not allowed: the functions take POST.");
+        return admission;
+    }
+    const auto found = m_functions.find(head.path.substr(functionPrefix.size()));
+    const bool authorised = equalInConstantTime(head.apikey, m_config.backendKey) &
+                            equalInConstantTime(head.secret, m_config.backendSecret);
+    if (found == m_functions.end()) {
+        admission.refusal = FunctionResult::error(404, "No such function.");
+        return admission;
+    }
+    if (!authorised) {
+        admission.refusal =
+            FunctionResult::error(401, "The apikey or x-quib-secret is not right.");
+        return admission;
+    }
+    // The place is taken before the body is read, so a caller turned away costs nothing of
+    // it; a declared length is set aside from the bodies' budget at once.
+    admission.permit = std::make_unique<ConcurrencyGate::Permit>(m_gate);
+    admission.share = std::make_unique<BodyBudget::Share>(m_bodies);
+    const std::uint64_t declared = std::min<std::uint64_t>(head.declaredLength, m_config.maxBody);
+    if (!admission.permit->granted() ||
+        !admission.share->growTo(static_cast<std::size_t>(declared))) {
+        admission.permit.reset();
+        admission.share.reset();
+        admission.refusal = busy();
+        return admission;
+    }
+    admission.function = found->second.get();
+    return admission;
+}
+
+void BackendServer::work(std::function<void()> task) {
+    asio::post(m_workers, std::move(task));
+}
+
+FunctionResult BackendServer::serve(const BackendFunction& function, std::string body) const {
+    const std::optional<json> parsed = JsonReader::parse(body);
+    std::string().swap(body);
+    if (!parsed)
+        return FunctionResult::error(400, "The request body is not JSON.");
+    const json& request = *parsed;
+    if (!request.is_object())
+        return FunctionResult::error(400, "The request body is not a JSON object.");
+    if (auto refusal = function.check(request))
+        return std::move(*refusal);
+    return function.call(request);
+}
+
+void BackendServer::releaseAfterBody(std::size_t bodyBytes) {
+    constexpr std::size_t largeBody = 1024 * 1024;
+    if (bodyBytes >= largeBody)
+        malloc_trim(0);
+}
+
+void BackendServer::logRequest(const std::string& method, const std::string& path, int status,
+                               std::chrono::steady_clock::duration took,
+                               const std::string& declaredLength, std::size_t answerBytes) {
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(took).count();
+    char duration[32];
+    std::snprintf(duration, sizeof duration, "%.1fms", static_cast<double>(micros) / 1000.0);
+    const std::string line = printable(method) + " " + printable(path) + " " +
+                             std::to_string(status) + " " + duration +
+                             " in=" + (declaredLength.empty() ? "0" : printable(declaredLength)) +
+                             " out=" + std::to_string(answerBytes);
     const std::lock_guard<std::mutex> lock(m_logMutex);
     m_log << line << '\n' << std::flush;
 }

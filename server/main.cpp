@@ -12,6 +12,7 @@
 #include <iostream>
 #include <malloc.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -43,6 +44,13 @@ int main(int argc, char** argv) {
     // mapped and returned on their own.
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+    // A connection is a file: the usual soft limit of 1024 would cap them far below what the
+    // server can hold.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     std::string configPath;
     std::string listen;

@@ -29,6 +29,12 @@ struct ServerConfig {
     // How long a request's body may take to arrive once its head is in, however it trickles:
     // a sender that holds a place may not hold it for good. The app sends its body at once.
     std::chrono::milliseconds bodyTimeout{30000};
+    // How long a request's head may take to arrive, from the connection's start or the end
+    // of its last answer: a connection that sends nothing, or its head a byte at a time, is
+    // closed after it.
+    std::chrono::milliseconds headTimeout{10000};
+    // Connections open at once, idle ones included; the app keeps one or two.
+    int maxConnections = 4096;
 
     // How long each function waits for the model server: well inside the app's own 20 s
     // (plan), 30 s (observation, check-in) and 300 s (image), so that the app hears our

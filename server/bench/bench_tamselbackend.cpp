@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Measures tamsel-backend as a separate process against a model server stand-in on
-// 127.0.0.1: the latency it adds per request with an instant model server, and how it holds
-// up when 200 requests meet a slow one.
+// 127.0.0.1: how fast good requests are answered while 2000 idle and 50 slowly sending
+// connections are open, the latency it adds per request with an instant model server, and
+// how it holds up when 200 requests meet a slow one.
 //   bench_tamsel_backend [requests [server-log-file]]   (default 2000, log dropped)
 #include "server/base64.h"
 
@@ -19,10 +20,12 @@
 #include <map>
 #include <memory>
 #include <netinet/in.h>
+#include <poll.h>
 #include <random>
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -188,10 +191,106 @@ void measure(const char* what, pid_t pid, int port, int upstreamPort, const std:
                 twoHops.p99, through.p50 - twoHops.p50, through.p99 - twoHops.p99);
 }
 
+// A connection to 127.0.0.1:`port` that the caller writes to as it likes; -1 on failure.
+int rawConnection(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Good requests while a crowd of connections that send nothing and a few that send their
+// heads a byte a second are open, then how long the server lets the crowd wait.
+bool crowd(pid_t pid, int port, const std::string& planBody, const httplib::Headers& headers) {
+    constexpr int idleCount = 2000;
+    constexpr int slowCount = 50;
+    constexpr int count = 200;
+    std::vector<int> idle, slow;
+    for (int i = 0; i < idleCount; ++i)
+        if (const int fd = rawConnection(port); fd >= 0)
+            idle.push_back(fd);
+    for (int i = 0; i < slowCount; ++i)
+        if (const int fd = rawConnection(port); fd >= 0)
+            slow.push_back(fd);
+    const auto opened = Clock::now();
+    std::atomic<bool> trickling{true};
+    std::thread trickler([&] {
+        const std::string head = "POST /functions/v1/assistant-plan HTTP/1.1\r\nHost: x\r\n";
+        for (std::size_t i = 0; trickling; ++i) {
+            for (const int fd : slow)
+                ::send(fd, &head[i % head.size()], 1, MSG_NOSIGNAL);
+            for (int tick = 0; tick < 10 && trickling; ++tick)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
+    const auto client = keptClient(port);
+    std::vector<double> samples;
+    const double cpuBefore = cpuMs(pid);
+    for (int i = 0; i < count; ++i)
+        samples.push_back(timePost(*client, "/functions/v1/assistant-plan", planBody, headers));
+    const double cpu = (cpuMs(pid) - cpuBefore) / count;
+    const Percentiles latency = percentiles(samples);
+    const double rss = static_cast<double>(memoryKiB(pid, "VmRSS:")) / 1024.0;
+    const double peak = static_cast<double>(peakRssKiB(pid)) / 1024.0;
+    std::printf("assistant-plan with %zu idle and %zu slowly sending connections open (%d "
+                "requests)\n  %.3f / %.3f ms, slowest %.3f ms (p50 / p99; target p99 <= 50 ms); "
+                "tamsel-backend CPU %.3f ms per request; RSS %.1f MiB, peak %.1f MiB (target <= "
+                "64)\n",
+                idle.size(), slow.size(), count, latency.p50, latency.p99,
+                *std::max_element(samples.begin(), samples.end()), cpu, rss, peak);
+
+    // The server closes every connection of the crowd once its head is late.
+    std::vector<pollfd> waiting;
+    for (const int fd : idle)
+        waiting.push_back({fd, POLLIN, 0});
+    for (const int fd : slow)
+        waiting.push_back({fd, POLLIN, 0});
+    std::size_t closed = 0;
+    double lastClosed = 0;
+    while (closed < waiting.size() && Clock::now() - opened < std::chrono::seconds(15)) {
+        ::poll(waiting.data(), waiting.size(), 200);
+        for (pollfd& entry : waiting) {
+            if (entry.fd < 0 || !(entry.revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char byte;
+            if (::recv(entry.fd, &byte, 1, MSG_DONTWAIT) > 0)
+                continue;
+            ::close(entry.fd);
+            entry.fd = -1;
+            ++closed;
+            lastClosed = std::chrono::duration<double>(Clock::now() - opened).count();
+        }
+    }
+    trickling = false;
+    trickler.join();
+    for (const pollfd& entry : waiting)
+        if (entry.fd >= 0)
+            ::close(entry.fd);
+    std::printf("  the server closed %zu of the %zu waiting connections, the last %.1f s after "
+                "they opened (their heads' deadline: 10 s)\n",
+                closed, waiting.size(), lastClosed);
+    return latency.p99 <= 50 && peak <= 64;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::max(100, std::atoi(argv[1])) : 2000;
+    // A connection is a file, on both sides; the usual soft limit of 1024 holds too few.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     std::atomic<int> upstreamDelayMs{0};
     const std::string planAnswer = completion(
@@ -280,6 +379,7 @@ int main(int argc, char** argv) {
     const auto warmUp = keptClient(port);
     for (int i = 0; i < 50; ++i)
         timePost(*warmUp, "/functions/v1/assistant-plan", planBody, headers);
+    const bool crowdHeld = crowd(pid, port, planBody, headers);
     measure("assistant-plan", pid, port, upstreamPort, "/functions/v1/assistant-plan", planBody,
             planBody, count, headers);
     measure("observe-screen, 250 KB image", pid, port, upstreamPort, "/functions/v1/observe-screen",
@@ -373,5 +473,5 @@ int main(int argc, char** argv) {
     waitpid(pid, &status, 0);
     upstream.stop();
     upstreamThread.join();
-    return answered == burst && alive ? 0 : 1;
+    return answered == burst && alive && crowdHeld ? 0 : 1;
 }

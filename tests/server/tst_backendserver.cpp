@@ -21,6 +21,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <sstream>
@@ -595,6 +596,115 @@ private Q_SLOTS:
         QVERIFY2(answer.startsWith("HTTP/1.1 408"), answer.constData());
         QVERIFY(elapsed.elapsed() < 3000);
         QVERIFY(m_upstream->requests().isEmpty());
+    }
+
+    // Connections that send nothing, or their heads a byte at a time, only wait: a good
+    // request among them is served at once.
+    void idleAndSlowConnectionsDoNotHoldUpARequest() {
+        std::vector<std::unique_ptr<QTcpSocket>> idle, slow;
+        const auto open = [this](std::vector<std::unique_ptr<QTcpSocket>>& into, int count) {
+            for (int i = 0; i < count; ++i) {
+                auto socket = std::make_unique<QTcpSocket>();
+                socket->connectToHost(QHostAddress::LocalHost,
+                                      static_cast<quint16>(m_server->port()));
+                into.push_back(std::move(socket));
+            }
+            for (const auto& socket : into)
+                if (!socket->waitForConnected(2000))
+                    return false;
+            return true;
+        };
+        QVERIFY(open(idle, 200));
+        QVERIFY(open(slow, 20));
+        const QByteArray head = "POST /functions/v1/ritual HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        int sent = 0;
+        QTimer trickle;
+        connect(&trickle, &QTimer::timeout, this, [&] {
+            for (const auto& socket : slow)
+                socket->write(head.mid(sent % head.size(), 1));
+            ++sent;
+        });
+        trickle.start(50);
+        QTRY_VERIFY(sent >= 5);
+
+        for (int i = 0; i < 5; ++i) {
+            m_upstream->respond(TestBackend::answer(completion({{"message", "still quick"}})));
+            QElapsedTimer elapsed;
+            elapsed.start();
+            QCOMPARE(post("ritual", ritualRequest()).status, 200);
+            QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
+        }
+        for (const auto& socket : slow)
+            QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
+    }
+
+    // However a head arrives, it has its time as a whole; after that the connection is
+    // closed without an answer. A kept connection waiting for its next request is no
+    // different.
+    void aConnectionWhoseHeadIsLateIsClosed_data() {
+        QTest::addColumn<QByteArray>("first"); // a whole request sent before waiting, or none
+        QTest::addColumn<int>("trickleMs");    // a byte of a head this often, or 0 for silence
+        const QByteArray request = "POST /functions/v1/nothing HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                   "Content-Length: 2\r\n\r\n{}";
+        QTest::newRow("sends nothing") << QByteArray() << 0;
+        QTest::newRow("a byte of its head every 100 ms") << QByteArray() << 100;
+        QTest::newRow("kept open after an answer") << request << 0;
+        QTest::newRow("trickles its second head") << request << 100;
+    }
+
+    void aConnectionWhoseHeadIsLateIsClosed() {
+        QFETCH(QByteArray, first);
+        QFETCH(int, trickleMs);
+        ServerConfig c = config();
+        c.headTimeout = 600ms;
+        start(c);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_server->port()));
+        QVERIFY(socket.waitForConnected(2000));
+        if (!first.isEmpty()) {
+            socket.write(first);
+            QByteArray answer;
+            while (!answer.contains("function.\"}") && socket.waitForReadyRead(2000))
+                answer += socket.readAll();
+            QVERIFY2(answer.startsWith("HTTP/1.1 404"), answer.constData());
+        }
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const QByteArray head = "GET /functions/v1/ritual HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        QByteArray answered;
+        for (int i = 0; socket.state() == QAbstractSocket::ConnectedState && i < 100; ++i) {
+            if (trickleMs > 0)
+                socket.write(head.mid(i % head.size(), 1));
+            socket.waitForReadyRead(trickleMs > 0 ? trickleMs : 100);
+            answered += socket.readAll();
+        }
+        QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+        QVERIFY2(answered.isEmpty(), answered.constData());
+        QVERIFY2(elapsed.elapsed() >= 500 && elapsed.elapsed() < 3000,
+                 qPrintable(QString::number(elapsed.elapsed())));
+    }
+
+    // Past the connection cap a caller is closed at once rather than left waiting; once a
+    // connection ends there is room again.
+    void connectionsPastTheCapAreClosedAtOnce() {
+        ServerConfig c = config();
+        c.maxConnections = 3;
+        start(c);
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int i = 0; i < c.maxConnections; ++i) {
+            held.push_back(std::make_unique<QTcpSocket>());
+            held.back()->connectToHost(QHostAddress::LocalHost,
+                                       static_cast<quint16>(m_server->port()));
+            QVERIFY(held.back()->waitForConnected(2000));
+        }
+        QTcpSocket extra;
+        extra.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_server->port()));
+        QVERIFY(extra.waitForConnected(2000));
+        QTRY_COMPARE_WITH_TIMEOUT(extra.state(), QAbstractSocket::UnconnectedState, 2000);
+
+        held.pop_back();
+        m_upstream->setFallback(TestBackend::answer(completion({{"message", "room again"}})));
+        QTRY_COMPARE_WITH_TIMEOUT(post("ritual", ritualRequest()).status, 200, 5000);
     }
 
     void anOversizedBodyIsRefusedAndTheServerCarriesOn() {
