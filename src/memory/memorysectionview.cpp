@@ -3,6 +3,7 @@
 
 #include "memory/memorystore.h"
 #include "memory/screenperception.h"
+#include "memory/sentpicturewindow.h"
 #include "platform/workspace.h"
 #include "ui/panelstyle.h"
 #include "ui/switchbutton.h"
@@ -92,6 +93,34 @@ void MemorySectionView::addTypedExclusion() {
     m_addButton->setEnabled(false);
 }
 
+void MemorySectionView::showLastPicture() {
+    SentPictureKeeper& keeper = m_perception.sentPicture();
+    const std::optional<QByteArray> picture = keeper.picture();
+    if (!picture) {
+        m_lastPictureNote->setText(
+            keeper.enabled()
+                ? QStringLiteral("None yet: the next picture sent will be kept.")
+                : QStringLiteral("None kept: turn on “Keep the last picture sent” in Settings, "
+                                 "Remember my day."));
+        m_lastPictureNote->show();
+        return;
+    }
+    m_lastPictureNote->hide();
+    m_lastPictureNote->clear();
+    if (!m_pictureWindow) {
+        m_pictureWindow = new SentPictureWindow(this);
+        m_pictureWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_pictureWindow->showPicture(*picture);
+    m_pictureWindow->show();
+    m_pictureWindow->raise();
+    m_pictureWindow->activateWindow();
+}
+
+QString MemorySectionView::lastPictureNote() const {
+    return m_lastPictureNote->text();
+}
+
 void MemorySectionView::buildLayout() {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -171,6 +200,16 @@ void MemorySectionView::buildLayout() {
                        "nothing); sensitive screens are skipped, and the toggle above stops "
                        "everything instantly."),
         -2, true));
+    // What leaves, for the user to see.
+    auto* pictureRow = new QHBoxLayout;
+    m_lastPicture = new QPushButton(QStringLiteral("Show the last picture sent"));
+    m_lastPicture->setAutoDefault(false);
+    connect(m_lastPicture, &QPushButton::clicked, this, &MemorySectionView::showLastPicture);
+    m_lastPictureNote = PanelStyle::label(QString(), -2, true);
+    m_lastPictureNote->hide();
+    pictureRow->addWidget(m_lastPicture);
+    pictureRow->addWidget(m_lastPictureNote, 1);
+    never->addLayout(pictureRow);
 
     // Also never watch.
     QVBoxLayout* also = nullptr;

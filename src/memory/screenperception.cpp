@@ -12,6 +12,7 @@
 #include "platform/windowstack.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -79,6 +80,7 @@ ScreenPerception::ScreenPerception(Scheduler& scheduler, SettingsStore& settings
     , m_browsers(browsers)
     , m_backend(backend)
     , m_memory(memory)
+    , m_sentPicture(QFileInfo(memory.fileName()).absolutePath(), settings)
     , m_enabled(settings.value(defaultsKey).toBool())
     , m_userExclusions(settings.value(exclusionsKey).toStringList())
     , m_appSince(scheduler.now()) {
@@ -188,6 +190,8 @@ QCoro::Task<> ScreenPerception::tick() {
     const QRect display = frontDisplay(windows.value_or(QList<StackedWindow>()), displays);
     std::optional<QByteArray> image = co_await m_capture.captureJpegBase64(
         display, masks, captureSize(display.size()), jpegQuality);
+    if (self && image)
+        Q_EMIT pictureTaken();
     // Switched off while the picture was taken, or another tick got there first: drop it.
     if (!self || !image || !m_enabled || m_inFlight)
         co_return;
@@ -235,6 +239,7 @@ QCoro::Task<> ScreenPerception::tick() {
                  QJsonArray::fromStringList(m_memory.promptContext(digestLines))},
             })
             .toJson(QJsonDocument::Compact);
+    m_sentPicture.keep(QByteArray::fromBase64(*image));
     image.reset(); // from here the picture lives only inside the request being sent
     TAMSEL_TRACE() << "Perception.tick = sent";
     const std::optional<QByteArray> answer =

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "memory/nudge.h"
+#include "memory/sentpicturekeeper.h"
 #include "platform/scheduler.h"
 #include "platform/stackedwindow.h"
 #include "platform/workspace.h"
@@ -30,7 +31,7 @@ class WindowStack;
 // (password managers and the like, the user's never-watch apps, private and incognito
 // browser windows, our own windows) is painted over, frame included, before the picture is
 // scaled. The one-line observation goes into the memory diary; a new nudge goes to the
-// controller. No picture is ever kept or written anywhere.
+// controller. No picture is written anywhere, unless the user asks to keep the last one sent.
 class ScreenPerception : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
@@ -59,6 +60,8 @@ public:
     static constexpr double interval = 240;
     static constexpr double maxWidth = 1280;
     static constexpr double jpegQuality = 0.5;
+    // How long "Pause for an hour" holds the looks.
+    static constexpr double hourPause = 3600;
     // Lower-case prefixes of application ids and fragments of application names that are
     // never captured: password managers, keychains and wallets, banking.
     static const QStringList excludedAppIdPrefixes;
@@ -81,6 +84,8 @@ public:
     QStringList userExclusions() const { return m_userExclusions; }
     bool inFlight() const { return m_inFlight; }
     std::optional<QString> lastNudge() const { return m_lastNudge; }
+    // The last picture sent, kept beside the diary while the user asks for it.
+    SentPictureKeeper& sentPicture() { return m_sentPicture; }
 
     // Switching on asks for the capture permission.
     void setEnabled(bool on);
@@ -116,6 +121,8 @@ Q_SIGNALS:
     void userExclusionsChanged();
     void inFlightChanged();
     void pausedChanged();
+    // A picture of the screen was just taken (the pet shows it).
+    void pictureTaken();
 
 private:
     void start();
@@ -136,6 +143,7 @@ private:
     BrowserTabs& m_browsers;
     BackendClient& m_backend;
     MemoryStore& m_memory;
+    SentPictureKeeper m_sentPicture;
 
     bool m_enabled = false;
     QString m_watching = QStringLiteral("—");

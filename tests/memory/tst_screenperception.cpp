@@ -11,6 +11,8 @@
 #include "testbackend.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -166,9 +168,11 @@ private Q_SLOTS:
         const QStringList digest = m_memory->promptContext(30);
         m_fake->scheduler.advance(3600); // the hour sent is the one at the tick: 10
         auto perception = makeOn();
+        QSignalSpy taken(perception.get(), &ScreenPerception::pictureTaken);
         advance(*perception, 11.9);
         QCOMPARE(m_capture.captures, 0);
         advance(*perception, 0.1);
+        QCOMPARE(taken.size(), 1);
 
         QCOMPARE(m_server->requests().size(), 1);
         const TestBackend::Request& request = m_server->requests().first();
@@ -412,6 +416,58 @@ private Q_SLOTS:
         QCOMPARE(m_capture.captures, 0);
         QCOMPARE(m_server->requests().size(), 0);
         QCOMPARE(m_memory->entries().size(), 0);
+    }
+
+    // The last picture is kept only on request, exactly as the backend received it, private,
+    // and never written through a link; switching the keeping off deletes it. A picture that
+    // could not be taken shows nothing and keeps nothing.
+    void theLastPictureSentIsKeptOnlyOnRequest() {
+        auto perception = makeOn();
+        SentPictureKeeper& keeper = perception->sentPicture();
+        const QString file = keeper.fileName();
+        QCOMPARE(QFileInfo(file).absolutePath(), QFileInfo(m_memory->fileName()).absolutePath());
+        QSignalSpy taken(perception.get(), &ScreenPerception::pictureTaken);
+        advance(*perception, 12);
+        QCOMPARE(m_server->requests().size(), 1);
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(!keeper.picture());
+
+        keeper.setEnabled(true);
+        QCOMPARE(m_fake->settings.value(SentPictureKeeper::enabledKey), QVariant(true));
+        // Whatever the link points at stays as it was.
+        const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+        QFile target(elsewhere);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write("untouched");
+        target.close();
+        QVERIFY(QFile::link(elsewhere, file));
+        QSignalSpy kept(&keeper, &SentPictureKeeper::kept);
+        advance(*perception, 240);
+        QTRY_COMPARE(kept.size(), 1);
+        const QByteArray received =
+            QByteArray::fromBase64(sent(1).value(QStringLiteral("image")).toString().toLatin1(),
+                                   QByteArray::AbortOnBase64DecodingErrors);
+        QVERIFY(!received.isEmpty());
+        QVERIFY(!QFileInfo(file).isSymLink());
+        QFile kept1(file);
+        QVERIFY(kept1.open(QIODevice::ReadOnly));
+        QCOMPARE(kept1.readAll(), received);
+        QCOMPARE(keeper.picture(), std::optional(received));
+        QCOMPARE(QFileInfo(file).permissions() & QFile::Permissions(0x7077),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QFile back(elsewhere);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), QByteArray("untouched"));
+
+        m_capture.failCapture = true;
+        advance(*perception, 240);
+        QCOMPARE(taken.size(), 2);
+        QCOMPARE(keeper.picture(), std::optional(received));
+
+        keeper.setEnabled(false);
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(!keeper.picture());
+        QCOMPARE(m_fake->settings.value(SentPictureKeeper::enabledKey), QVariant(false));
     }
 
     void secondsInAppCountFromTheFirstSighting() {
