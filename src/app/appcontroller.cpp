@@ -434,8 +434,10 @@ void AppController::menuReset() {
         m_windows->setActivationPolicy(AppWindows::ActivationPolicy::accessory);
     if (answer != 0)
         return;
-    // Character folders and other files stay; the diary and every setting go.
+    // Character folders and other files stay; the diary, the last picture sent and every
+    // setting go.
     m_parts.memory.clear();
+    m_parts.perception.sentPicture().setEnabled(false);
     m_platform.settings.clear();
     TAMSEL_TRACE() << "App.reset";
     relaunchApp();

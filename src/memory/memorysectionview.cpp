@@ -48,6 +48,8 @@ MemorySectionView::MemorySectionView(ScreenPerception& perception, MemoryStore& 
             &MemorySectionView::updatePerception);
     connect(&m_perception, &ScreenPerception::lastObservationChanged, this,
             &MemorySectionView::updatePerception);
+    connect(&m_perception, &ScreenPerception::windowsKnownChanged, this,
+            &MemorySectionView::updatePerception);
     connect(&m_perception, &ScreenPerception::userExclusionsChanged, this,
             &MemorySectionView::updateExclusions);
     connect(&m_memory, &MemoryStore::entriesChanged, this, &MemorySectionView::updateMemories);
@@ -164,8 +166,10 @@ void MemorySectionView::buildLayout() {
         QStringLiteral("Right now"), 5, &rightNow);
     m_watching = PanelStyle::label(QString(), 0);
     m_observation = PanelStyle::label(QString(), -1, true);
+    m_windowsNote = PanelStyle::label(QString(), -2, true);
     rightNow->addWidget(m_watching);
     rightNow->addWidget(m_observation);
+    rightNow->addWidget(m_windowsNote);
     column->addWidget(m_rightNow);
 
     // What Nibbet remembers.
@@ -250,6 +254,8 @@ void MemorySectionView::updatePerception() {
     m_warning->setVisible(m_perception.needsPermission());
     m_rightNow->setVisible(on);
     m_watching->setText(QStringLiteral("Watching: ") + m_perception.watching());
+    m_windowsNote->setText(m_perception.windowsNote());
+    m_windowsNote->setVisible(!m_windowsNote->text().isEmpty());
     const QString observation = m_perception.lastObservation();
     if (!m_perception.backendConfigured())
         m_observation->setText(ScreenPerception::needsBackendText());

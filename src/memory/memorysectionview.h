@@ -72,6 +72,7 @@ private:
     QWidget* m_rightNow = nullptr;
     QLabel* m_watching = nullptr;
     QLabel* m_observation = nullptr;
+    QLabel* m_windowsNote = nullptr;
     QVBoxLayout* m_memoryRows = nullptr;
     QPushButton* m_forgetButton = nullptr;
     QLabel* m_forgetLabel = nullptr;

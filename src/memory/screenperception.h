@@ -41,8 +41,17 @@ class ScreenPerception : public QObject {
     Q_PROPERTY(QStringList userExclusions READ userExclusions NOTIFY userExclusionsChanged)
     Q_PROPERTY(bool inFlight READ inFlight NOTIFY inFlightChanged)
     Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
+    Q_PROPERTY(WindowsKnown windowsKnown READ windowsKnown NOTIFY windowsKnownChanged)
 
 public:
+    // What the desktop told at the last look of where its windows are.
+    enum class WindowsKnown {
+        places,   // every window's place: private ones are painted over
+        listOnly, // which windows are open, not where: no look while a private one is open
+        nothing,  // neither: no look
+    };
+    Q_ENUM(WindowsKnown)
+
     struct SuggestedAction {
         std::optional<QString> kind;
         std::optional<QString> detail;
@@ -83,6 +92,9 @@ public:
     static QString needsBackendText();
     QStringList userExclusions() const { return m_userExclusions; }
     bool inFlight() const { return m_inFlight; }
+    WindowsKnown windowsKnown() const { return m_windowsKnown; }
+    // What that means for the looks, in plain words; empty where every place is known.
+    QString windowsNote() const;
     std::optional<QString> lastNudge() const { return m_lastNudge; }
     // The last picture sent, kept beside the diary while the user asks for it.
     SentPictureKeeper& sentPicture() { return m_sentPicture; }
@@ -121,6 +133,7 @@ Q_SIGNALS:
     void userExclusionsChanged();
     void inFlightChanged();
     void pausedChanged();
+    void windowsKnownChanged();
     // A picture of the screen was just taken (the pet shows it).
     void pictureTaken();
 
@@ -134,6 +147,15 @@ private:
     void handle(const ObsBody& body, const QString& app);
     // The frames of the private windows among `windows`.
     QCoro::Task<QList<QRect>> privateFrames(QList<StackedWindow> windows);
+    void setWindowsKnown(WindowsKnown known);
+    // Whether the desktop gave the place of each of `windows`.
+    static bool placesKnown(const QList<StackedWindow>& windows);
+    // Where private windows cannot be painted over, a picture is safe only with a known app in
+    // front and no private window open anywhere: why it is not, as the watching line says it;
+    // none when it is.
+    QCoro::Task<std::optional<QString>>
+    unsafeWithoutPlaces(std::optional<RunningApplication> front,
+                        std::optional<QList<StackedWindow>> windows);
 
     Scheduler& m_scheduler;
     SettingsStore& m_settings;
@@ -155,5 +177,7 @@ private:
     double m_appSince = 0; // the scheduler's monotonic seconds
     std::optional<QString> m_lastNudge;
     bool m_inFlight = false;
+    // Until the first look, as if every place were known: nothing to warn about yet.
+    WindowsKnown m_windowsKnown = WindowsKnown::places;
     double m_pausedUntil = 0; // the scheduler's monotonic seconds
 };

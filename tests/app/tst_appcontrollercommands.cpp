@@ -294,10 +294,16 @@ private Q_SLOTS:
         f.memory.setRecording(true);
         f.memory.record(QStringLiteral("note"), std::nullopt, QStringLiteral("tea at four"));
         QCOMPARE(f.memory.entries().size(), 1);
+        SentPictureKeeper& keeper = f.d().perception().sentPicture();
+        keeper.setEnabled(true);
+        QSignalSpy kept(&keeper, &SentPictureKeeper::kept);
+        keeper.keep(QByteArrayLiteral("jpeg"));
+        QVERIFY(kept.wait(5000));
         f.d().showNibbetPanel(std::nullopt);
         f.alerts.answers = {0};
         f.d().menuReset();
         QVERIFY(f.memory.entries().isEmpty());
+        QVERIFY(!keeper.picture());
         QVERIFY(!f.fake.settings.contains(f.d().roamKey));
         QVERIFY(!f.fake.settings.contains(QStringLiteral("some.other.key")));
         QCOMPARE(f.lifecycle.relaunched, 1);

@@ -253,6 +253,96 @@ private Q_SLOTS:
 
     // The block goes over the window's whole frame in the picture's own pixels, before it
     // is scaled: what is sent there is one flat colour; the rest of the screen is as it was.
+    // Where the desktop lists its windows but not their places (wlroots), nothing can be
+    // painted over: a look happens only with a known app in front and no private window open
+    // anywhere; where it does not even list them, never. The watching line and the note say so.
+    void withoutPlacesAnyPrivateWindowStopsTheLook_data() {
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<bool>("frontKnown");
+        QTest::addColumn<StackedWindow>("other");
+        QTest::addColumn<QString>("watching"); // empty: the look happens
+        const QRect nowhere;
+        const StackedWindow terminal =
+            window(nowhere, QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"));
+        QTest::newRow("nothing private open") << true << true << terminal << QString();
+        QTest::newRow("a password manager behind")
+            << true << true
+            << window(nowhere, QStringLiteral("org.keepassxc.KeePassXC"),
+                      QStringLiteral("KeePassXC"))
+            << QStringLiteral("paused — KeePassXC is open");
+        QTest::newRow("a never-watch app behind")
+            << true << true << window(nowhere, QStringLiteral("signal"), QStringLiteral("Signal"))
+            << QStringLiteral("paused — Signal is open");
+        QTest::newRow("a private browser window behind")
+            << true << true
+            << window(nowhere, QStringLiteral("firefox"), QStringLiteral("Firefox"),
+                      QStringLiteral("Secret \u2014 Mozilla Firefox Private Browsing"))
+            << QStringLiteral("paused — Firefox is open");
+        StackedWindow own = window(nowhere, QStringLiteral("tamsel"), QStringLiteral("Tamsel"),
+                                   QStringLiteral("Nibbet"));
+        own.app.pid = QCoreApplication::applicationPid();
+        QTest::newRow("our own window") << true << true << own << QString();
+        QTest::newRow("nothing known in front")
+            << true << false << terminal
+            << QStringLiteral("paused — this desktop does not say which app is in front");
+        QTest::newRow("no list at all")
+            << false << true << terminal
+            << QStringLiteral("paused — this desktop does not say which windows are open");
+    }
+    void withoutPlacesAnyPrivateWindowStopsTheLook() {
+        QFETCH(bool, listed);
+        QFETCH(bool, frontKnown);
+        QFETCH(StackedWindow, other);
+        QFETCH(QString, watching);
+        m_fake->settings.setValue(QStringLiteral("quib.perception.userExclusions"),
+                                  QStringList{QStringLiteral("signal")});
+        m_fake->browserTabs.privateTitles = {
+            QStringLiteral("Secret \u2014 Mozilla Firefox Private Browsing")};
+        const StackedWindow editor =
+            window(QRect(), QStringLiteral("code"), QStringLiteral("Code"), QString(), true);
+        m_fake->windowStack.list = {other, editor};
+        m_fake->windowStack.known = listed;
+        if (frontKnown)
+            m_fake->workspace.front = editor.app;
+        auto perception = makeOn();
+        QCOMPARE(perception->windowsNote(), QString());
+        advance(*perception, 12);
+        QCOMPARE(perception->windowsKnown(), listed ? ScreenPerception::WindowsKnown::listOnly
+                                                    : ScreenPerception::WindowsKnown::nothing);
+        QVERIFY(
+            perception->windowsNote().startsWith(QStringLiteral("This desktop does not tell")) ||
+            perception->windowsNote().startsWith(QStringLiteral("This desktop tells neither")));
+        if (watching.isEmpty()) {
+            QCOMPARE(m_server->requests().size(), 1);
+            QCOMPARE(m_capture.lastMasks, QList<QRect>());
+            QCOMPARE(perception->watching(), QStringLiteral("Code"));
+        } else {
+            QCOMPARE(m_capture.captures, 0);
+            QCOMPARE(m_server->requests().size(), 0);
+            QCOMPARE(perception->watching(), watching);
+        }
+    }
+
+    // A private app that opens while the picture is taken, where it cannot be painted over,
+    // keeps the picture from leaving.
+    void withoutPlacesAPrivateAppOpeningDuringThePictureDropsIt() {
+        const StackedWindow editor =
+            window(QRect(), QStringLiteral("code"), QStringLiteral("Code"), QString(), true);
+        m_fake->windowStack.list = {editor};
+        m_fake->workspace.front = editor.app;
+        m_fake->windowStack.afterAsked = [this] {
+            m_fake->windowStack.list.prepend(window(
+                QRect(), QStringLiteral("org.keepassxc.KeePassXC"), QStringLiteral("KeePassXC")));
+            m_fake->windowStack.afterAsked = nullptr;
+        };
+        auto perception = makeOn();
+        advance(*perception, 12);
+        QCOMPARE(m_capture.captures, 1);
+        QCOMPARE(m_server->requests().size(), 0);
+        QVERIFY(MessageCapture::all().contains(
+            QStringLiteral("Perception.tick = dropped (windows moved)")));
+    }
+
     void thePictureSentIsMaskedBeforeScaling() {
         QImage desktop(2560, 1440, QImage::Format_RGB32);
         desktop.fill(Qt::white);
