@@ -323,26 +323,6 @@ private Q_SLOTS:
         }
     }
 
-    // A private app that opens while the picture is taken, where it cannot be painted over,
-    // keeps the picture from leaving.
-    void withoutPlacesAPrivateAppOpeningDuringThePictureDropsIt() {
-        const StackedWindow editor =
-            window(QRect(), QStringLiteral("code"), QStringLiteral("Code"), QString(), true);
-        m_fake->windowStack.list = {editor};
-        m_fake->workspace.front = editor.app;
-        m_fake->windowStack.afterAsked = [this] {
-            m_fake->windowStack.list.prepend(window(
-                QRect(), QStringLiteral("org.keepassxc.KeePassXC"), QStringLiteral("KeePassXC")));
-            m_fake->windowStack.afterAsked = nullptr;
-        };
-        auto perception = makeOn();
-        advance(*perception, 12);
-        QCOMPARE(m_capture.captures, 1);
-        QCOMPARE(m_server->requests().size(), 0);
-        QVERIFY(MessageCapture::all().contains(
-            QStringLiteral("Perception.tick = dropped (windows moved)")));
-    }
-
     void thePictureSentIsMaskedBeforeScaling() {
         QImage desktop(2560, 1440, QImage::Format_RGB32);
         desktop.fill(Qt::white);
@@ -392,14 +372,35 @@ private Q_SLOTS:
     }
 
     // A private window that shows up or moves between the look at the windows and the picture
-    // may be in the picture uncovered: that picture is not sent.
-    void aPrivateWindowMovingDuringThePictureDropsIt() {
+    // may be in the picture uncovered: that picture is not sent. Where places are unknown, a
+    // private app that opens meanwhile does the same, and keeps the next look back too.
+    void aPrivateWindowMovingDuringThePictureDropsIt_data() {
+        QTest::addColumn<QList<StackedWindow>>("before");
+        QTest::addColumn<QList<StackedWindow>>("after");
+        QTest::addColumn<bool>("nextGoesOut");
         const StackedWindow vault =
             window(QRect(100, 100, 300, 200), QStringLiteral("org.keepassxc.KeePassXC"),
                    QStringLiteral("KeePassXC"));
-        m_fake->windowStack.list = {vault};
-        m_fake->windowStack.afterAsked = [this] {
-            m_fake->windowStack.list.first().frame.translate(400, 0);
+        StackedWindow moved = vault;
+        moved.frame.translate(400, 0);
+        QTest::newRow("a private window moves") << QList{vault} << QList{moved} << true;
+        const StackedWindow editor =
+            window(QRect(), QStringLiteral("code"), QStringLiteral("Code"), QString(), true);
+        StackedWindow opened = vault;
+        opened.frame = QRect();
+        QTest::newRow("a private app opens where places are unknown")
+            << QList{editor} << QList{opened, editor} << false;
+    }
+    void aPrivateWindowMovingDuringThePictureDropsIt() {
+        QFETCH(QList<StackedWindow>, before);
+        QFETCH(QList<StackedWindow>, after);
+        QFETCH(bool, nextGoesOut);
+        m_fake->windowStack.list = before;
+        for (const StackedWindow& w : before)
+            if (w.active)
+                m_fake->workspace.front = w.app;
+        m_fake->windowStack.afterAsked = [this, after] {
+            m_fake->windowStack.list = after;
             m_fake->windowStack.afterAsked = nullptr;
         };
         auto perception = makeOn();
@@ -410,7 +411,7 @@ private Q_SLOTS:
             QStringLiteral("Perception.tick = dropped (windows moved)")));
         // Where it stays put, the next look goes out.
         advance(*perception, 240);
-        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_server->requests().size(), nextGoesOut ? 1 : 0);
     }
 
     void nothingInFrontIsYourScreen() {
