@@ -6,9 +6,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMargins>
 #include <QPixmap>
 #include <QScreen>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 SentPictureWindow::SentPictureWindow(QWidget* parent)
@@ -18,18 +18,23 @@ SentPictureWindow::SentPictureWindow(QWidget* parent)
     m_picture = new QLabel;
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->setAccessibleName(QStringLiteral("The last picture sent"));
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(m_picture);
-    scroll->setWidgetResizable(true);
     m_caption = PanelStyle::label(QString(), -1, true);
     auto* column = new QVBoxLayout(this);
-    column->addWidget(scroll, 1);
+    column->addWidget(m_picture, 1);
     column->addWidget(m_caption);
 }
 
 void SentPictureWindow::showPicture(const QByteArray& jpeg) {
     const QImage image = QImage::fromData(jpeg, "JPEG");
-    m_picture->setPixmap(QPixmap::fromImage(image));
+    m_sent = image;
+    // The whole picture at a glance: shrunk to most of the screen when it is larger.
+    const QRect free = screen() ? screen()->availableGeometry()
+                                : QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize room = (free.size() * 0.85).shrunkBy(QMargins(20, 40, 20, 40));
+    const QImage shown = image.width() > room.width() || image.height() > room.height()
+                             ? image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                             : image;
+    m_picture->setPixmap(QPixmap::fromImage(shown));
     m_caption->setText(
         image.isNull()
             ? QStringLiteral("The kept picture could not be read.")
@@ -38,13 +43,5 @@ void SentPictureWindow::showPicture(const QByteArray& jpeg) {
                   .arg(image.width())
                   .arg(image.height())
                   .arg((jpeg.size() + 512) / 1024));
-    // As large as the picture, within most of the screen.
-    const QRect free = screen() ? screen()->availableGeometry()
-                                : QGuiApplication::primaryScreen()->availableGeometry();
-    const QSize wanted = image.size() + QSize(40, 80);
-    resize(wanted.boundedTo(free.size() * 0.9).expandedTo(QSize(360, 240)));
-}
-
-QImage SentPictureWindow::picture() const {
-    return m_picture->pixmap().toImage();
+    resize((shown.size() + QSize(40, 80)).expandedTo(QSize(360, 240)));
 }

@@ -2,12 +2,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QWidget>
 
 class QLabel;
 
-// The last picture "Remember my day" sent, shown as it left: at its own size (scrolled when it
-// is larger than the screen allows), with its pixel size and bytes under it.
+// The last picture "Remember my day" sent, shown as it left (shrunk only to fit the screen),
+// with its pixel size and bytes under it.
 class SentPictureWindow : public QWidget {
     Q_OBJECT
 
@@ -16,10 +17,11 @@ public:
 
     // Shows `jpeg`, the bytes that were sent.
     void showPicture(const QByteArray& jpeg);
-    // The picture as shown; null when the bytes did not decode.
-    QImage picture() const;
+    // The picture as it was sent; null when the bytes did not decode.
+    QImage picture() const { return m_sent; }
 
 private:
+    QImage m_sent;
     QLabel* m_picture = nullptr;
     QLabel* m_caption = nullptr;
 };
