@@ -107,6 +107,7 @@ void AppController::setUpHooks() {
         if (self)
             self->ritualMessageArrived(message);
     };
+    connect(&m_parts.perception, &ScreenPerception::pictureTaken, &m_parts.state, &PetState::look);
     connect(&m_parts.memory, &MemoryStore::writeFailed, this, [this] {
         m_parts.state.showBubble(
             QStringLiteral("I can't write my diary right now (is the disk full?). I'm keeping "
@@ -263,6 +264,7 @@ void AppController::installMainMenu() {
 void AppController::showContextMenu(QMenu& menu) {
     TrayMenu::State state;
     state.perceptionEnabled = m_parts.perception.enabled();
+    state.perceptionPaused = m_parts.perception.paused();
     state.petHidden = m_parts.state.isHidden();
     state.launchAtLogin = m_shell.launchAtLogin.isEnabled();
     state.clickThrough = clickThrough();
@@ -274,6 +276,14 @@ void AppController::showContextMenu(QMenu& menu) {
             self->showNibbetPanel(std::nullopt);
     };
     actions.sayHi = weakly(&AppController::menuRitualNow);
+    actions.pausePerception = [self = QPointer(this)] {
+        if (self)
+            self->m_parts.perception.pauseFor(ScreenPerception::hourPause);
+    };
+    actions.turnOffPerception = [self = QPointer(this)] {
+        if (self)
+            self->m_parts.perception.setEnabled(false);
+    };
     actions.toggleHidden = weakly(&AppController::toggleHidden);
     actions.toggleLaunchAtLogin = weakly(&AppController::toggleLaunchAtLogin);
     actions.toggleClickThrough = [self = QPointer(this)] {
@@ -424,8 +434,10 @@ void AppController::menuReset() {
         m_windows->setActivationPolicy(AppWindows::ActivationPolicy::accessory);
     if (answer != 0)
         return;
-    // Character folders and other files stay; the diary and every setting go.
+    // Character folders and other files stay; the diary, the last picture sent and every
+    // setting go.
     m_parts.memory.clear();
+    m_parts.perception.sentPicture().setEnabled(false);
     m_platform.settings.clear();
     TAMSEL_TRACE() << "App.reset";
     relaunchApp();

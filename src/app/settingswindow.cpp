@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr double pauseSeconds = 3600;
+const QString keepPictureTitle = QStringLiteral("Keep the last picture sent");
 
 // A caption under a setting, wrapped, in the palette's secondary colour.
 QLabel* note(const QString& text) {
@@ -318,7 +318,7 @@ QWidget* SettingsWindow::rememberPage() {
         pause->setEnabled(perception.enabled() && !perception.paused());
     };
     connect(pause, &QPushButton::clicked, &perception,
-            [&perception] { perception.pauseFor(pauseSeconds); });
+            [&perception] { perception.pauseFor(ScreenPerception::hourPause); });
     connect(&perception, &ScreenPerception::pausedChanged, this, showPaused);
     connect(&perception, &ScreenPerception::enabledChanged, this, showPaused);
     showPaused();
@@ -326,6 +326,14 @@ QWidget* SettingsWindow::rememberPage() {
     pauseRow->addWidget(pause);
     pauseRow->addWidget(paused, 1);
     column->addLayout(pauseRow);
+
+    SentPictureKeeper& keeper = perception.sentPicture();
+    auto* keep = checkBox(keepPictureTitle, keeper.enabled());
+    connect(keep, &QCheckBox::toggled, &keeper, &SentPictureKeeper::setEnabled);
+    column->addWidget(keep);
+    column->addWidget(note(QStringLiteral(
+        "A copy of the last picture sent, exactly as it left, stays in ~/.local/share/Tamsel "
+        "where only you can read it; Nibbet's panel shows it. Turning this off deletes it.")));
 
     column->addWidget(new QLabel(QStringLiteral("Never look while these apps are in front:")));
     m_exclusions = new QListWidget;

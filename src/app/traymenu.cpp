@@ -13,6 +13,14 @@ void TrayMenu::fill(QMenu& menu, const State& state, const Actions& actions) {
     QAction* nibbet = MenuItems::add(menu, QStringLiteral("Open Nibbet…"), actions.openNibbet);
     nibbet->setCheckable(state.perceptionEnabled);
     nibbet->setChecked(state.perceptionEnabled);
+    // While it looks, the user can see so and stop it from here.
+    if (state.perceptionEnabled) {
+        QMenu* remember = menu.addMenu(QStringLiteral("Remember my day: on"));
+        QAction* pause =
+            MenuItems::add(*remember, QStringLiteral("Pause for an hour"), actions.pausePerception);
+        pause->setEnabled(!state.perceptionPaused);
+        MenuItems::add(*remember, QStringLiteral("Turn off"), actions.turnOffPerception);
+    }
     MenuItems::add(menu, QStringLiteral("Nibbet, say hi 👋"), actions.sayHi);
     menu.addSeparator();
     if (state.petHidden)

@@ -13,6 +13,7 @@ class TrayMenu {
 public:
     struct State {
         bool perceptionEnabled = false; // "Open Nibbet…" is checked while Remember my day runs
+        bool perceptionPaused = false;  // a pause is already under way
         bool petHidden = false;         // "Show Quib" is offered only while the pet is hidden
         bool launchAtLogin = false;
         bool clickThrough = false; // the pet lets clicks pass to what lies beneath
@@ -22,6 +23,8 @@ public:
     struct Actions {
         std::function<void()> openNibbet;
         std::function<void()> sayHi;
+        std::function<void()> pausePerception; // for an hour
+        std::function<void()> turnOffPerception;
         std::function<void()> toggleHidden;
         std::function<void()> toggleLaunchAtLogin;
         std::function<void()> toggleClickThrough;

@@ -3,6 +3,7 @@
 
 #include "memory/memorystore.h"
 #include "memory/screenperception.h"
+#include "memory/sentpicturewindow.h"
 #include "platform/workspace.h"
 #include "ui/panelstyle.h"
 #include "ui/switchbutton.h"
@@ -46,6 +47,8 @@ MemorySectionView::MemorySectionView(ScreenPerception& perception, MemoryStore& 
     connect(&m_perception, &ScreenPerception::watchingChanged, this,
             &MemorySectionView::updatePerception);
     connect(&m_perception, &ScreenPerception::lastObservationChanged, this,
+            &MemorySectionView::updatePerception);
+    connect(&m_perception, &ScreenPerception::windowsKnownChanged, this,
             &MemorySectionView::updatePerception);
     connect(&m_perception, &ScreenPerception::userExclusionsChanged, this,
             &MemorySectionView::updateExclusions);
@@ -92,6 +95,34 @@ void MemorySectionView::addTypedExclusion() {
     m_addButton->setEnabled(false);
 }
 
+void MemorySectionView::showLastPicture() {
+    SentPictureKeeper& keeper = m_perception.sentPicture();
+    const std::optional<QByteArray> picture = keeper.picture();
+    if (!picture) {
+        m_lastPictureNote->setText(
+            keeper.enabled()
+                ? QStringLiteral("None yet: the next picture sent will be kept.")
+                : QStringLiteral("None kept: turn on “Keep the last picture sent” in Settings, "
+                                 "Remember my day."));
+        m_lastPictureNote->show();
+        return;
+    }
+    m_lastPictureNote->hide();
+    m_lastPictureNote->clear();
+    if (!m_pictureWindow) {
+        m_pictureWindow = new SentPictureWindow(this);
+        m_pictureWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_pictureWindow->showPicture(*picture);
+    m_pictureWindow->show();
+    m_pictureWindow->raise();
+    m_pictureWindow->activateWindow();
+}
+
+QString MemorySectionView::lastPictureNote() const {
+    return m_lastPictureNote->text();
+}
+
 void MemorySectionView::buildLayout() {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -135,8 +166,10 @@ void MemorySectionView::buildLayout() {
         QStringLiteral("Right now"), 5, &rightNow);
     m_watching = PanelStyle::label(QString(), 0);
     m_observation = PanelStyle::label(QString(), -1, true);
+    m_windowsNote = PanelStyle::label(QString(), -2, true);
     rightNow->addWidget(m_watching);
     rightNow->addWidget(m_observation);
+    rightNow->addWidget(m_windowsNote);
     column->addWidget(m_rightNow);
 
     // What Nibbet remembers.
@@ -171,6 +204,16 @@ void MemorySectionView::buildLayout() {
                        "nothing); sensitive screens are skipped, and the toggle above stops "
                        "everything instantly."),
         -2, true));
+    // What leaves, for the user to see.
+    auto* pictureRow = new QHBoxLayout;
+    m_lastPicture = new QPushButton(QStringLiteral("Show the last picture sent"));
+    m_lastPicture->setAutoDefault(false);
+    connect(m_lastPicture, &QPushButton::clicked, this, &MemorySectionView::showLastPicture);
+    m_lastPictureNote = PanelStyle::label(QString(), -2, true);
+    m_lastPictureNote->hide();
+    pictureRow->addWidget(m_lastPicture);
+    pictureRow->addWidget(m_lastPictureNote, 1);
+    never->addLayout(pictureRow);
 
     // Also never watch.
     QVBoxLayout* also = nullptr;
@@ -211,6 +254,8 @@ void MemorySectionView::updatePerception() {
     m_warning->setVisible(m_perception.needsPermission());
     m_rightNow->setVisible(on);
     m_watching->setText(QStringLiteral("Watching: ") + m_perception.watching());
+    m_windowsNote->setText(m_perception.windowsNote());
+    m_windowsNote->setVisible(!m_windowsNote->text().isEmpty());
     const QString observation = m_perception.lastObservation();
     if (!m_perception.backendConfigured())
         m_observation->setText(ScreenPerception::needsBackendText());

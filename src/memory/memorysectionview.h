@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "memory/sentpicturewindow.h"
+
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -16,7 +19,7 @@ class QVBoxLayout;
 
 // What Nibbet watches and remembers, and the user's controls over it: the Remember-my-day
 // switch, what is being watched right now, the newest memories with a button that forgets
-// them all, and the applications that are never watched.
+// them all, the applications that are never watched, and the last picture sent.
 class MemorySectionView : public QWidget {
     Q_OBJECT
 
@@ -35,6 +38,12 @@ public:
     void askToForgetEverything();
     // Adds the typed word to the never-watch list and empties the field.
     void addTypedExclusion();
+    // Opens the last picture sent in a window of its own, or says why there is none.
+    void showLastPicture();
+    // The window showing the last picture sent, while it is open.
+    SentPictureWindow* pictureWindow() const { return m_pictureWindow; }
+    // What the section said of the last picture instead of showing it; empty when it showed it.
+    QString lastPictureNote() const;
 
     // The controls, for tests and the panel's tab order.
     SwitchButton* perceptionSwitch() const { return m_switch; }
@@ -42,6 +51,7 @@ public:
     QLineEdit* exclusionField() const { return m_exclusionField; }
     QPushButton* addButton() const { return m_addButton; }
     QPushButton* excludeFrontButton() const { return m_excludeFront; }
+    QPushButton* lastPictureButton() const { return m_lastPicture; }
 
 private:
     void buildLayout();
@@ -62,6 +72,7 @@ private:
     QWidget* m_rightNow = nullptr;
     QLabel* m_watching = nullptr;
     QLabel* m_observation = nullptr;
+    QLabel* m_windowsNote = nullptr;
     QVBoxLayout* m_memoryRows = nullptr;
     QPushButton* m_forgetButton = nullptr;
     QLabel* m_forgetLabel = nullptr;
@@ -69,4 +80,7 @@ private:
     QLineEdit* m_exclusionField = nullptr;
     QPushButton* m_addButton = nullptr;
     QPushButton* m_excludeFront = nullptr;
+    QPushButton* m_lastPicture = nullptr;
+    QLabel* m_lastPictureNote = nullptr;
+    QPointer<SentPictureWindow> m_pictureWindow;
 };

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "memory/memorystore.h"
 
+#include "platform/privatefiles.h"
 #include "platform/scheduler.h"
 #include "platform/standardfolders.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QTextBoundaryFinder>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -19,13 +19,6 @@ constexpr int maxContentCharacters = 500;
 constexpr int todayEnough = 10;
 constexpr qint64 fallbackWindowSeconds = 129600; // 36 hours
 
-// The diary is private: only its owner may list the folder or read the file.
-constexpr QFile::Permissions folderPermissions =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-constexpr QFile::Permissions filePermissions = QFile::ReadOwner | QFile::WriteOwner;
-// Owner, group and other; Qt's "user" bits repeat the owner's.
-constexpr QFile::Permissions ownerGroupOther(0x7077);
-
 QString firstCharacters(const QString& text, int count) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     int kept = 0;
@@ -34,42 +27,13 @@ QString firstCharacters(const QString& text, int count) {
     return finder.position() < 0 ? text : text.left(finder.position());
 }
 
-void createPrivateFolder(const QString& path) {
-    QDir dir(path);
-    if (dir.exists())
-        return;
-    const QString parent = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(parent))
-        return;
-    QDir(parent).mkdir(QFileInfo(path).fileName(), folderPermissions);
-}
-
-// An older diary may have been made readable by others: it is made private again.
-void tightenPermissions(const QString& fileName) {
-    const QFileInfo info(fileName);
-    if (info.exists() && !info.isSymLink() &&
-        (info.permissions() & ownerGroupOther) != filePermissions)
-        QFile::setPermissions(fileName, filePermissions);
-}
-
-// Runs on a worker thread: `entries` as a fresh private file put in place at once, so the old
-// file stays whole when this fails. A symbolic link at the path is replaced, never followed.
+// Runs on a worker thread: `entries` as a fresh private file put in place at once.
 bool writeWhole(const QString& fileName, const QList<MemoryEntry>& entries) {
     QByteArray all;
     all.reserve(entries.size() * 160);
     for (const MemoryEntry& entry : entries)
         all += entry.encode();
-    if (QFileInfo(fileName).isSymLink() && !QFile::remove(fileName))
-        return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(filePermissions);
-    if (file.write(all) != all.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return PrivateFiles::write(fileName, all);
 }
 
 } // namespace
@@ -78,9 +42,9 @@ MemoryStore::MemoryStore(const QString& directory, Scheduler& scheduler, QObject
     : QObject(parent)
     , m_scheduler(scheduler) {
     const QString folder = directory.isEmpty() ? StandardFolders::appDataDir() : directory;
-    createPrivateFolder(folder);
+    PrivateFiles::createFolder(folder);
     m_fileName = folder + QStringLiteral("/memory.jsonl");
-    tightenPermissions(m_fileName);
+    PrivateFiles::tighten(m_fileName);
     load();
     connect(&m_trim, &QFutureWatcher<bool>::finished, this, &MemoryStore::trimFinished);
 }
@@ -182,7 +146,7 @@ bool MemoryStore::openAppendHandle() {
     auto file = std::make_unique<QFile>(m_fileName);
     // Created private; appending never moves back over what is already written.
     if (!file->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered,
-                    filePermissions))
+                    PrivateFiles::filePermissions))
         return false;
     // A crash mid-write can leave a torn last line; start on a line of our own so the new
     // memory is not glued to it.

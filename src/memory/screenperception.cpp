@@ -12,6 +12,7 @@
 #include "platform/windowstack.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -79,6 +80,7 @@ ScreenPerception::ScreenPerception(Scheduler& scheduler, SettingsStore& settings
     , m_browsers(browsers)
     , m_backend(backend)
     , m_memory(memory)
+    , m_sentPicture(QFileInfo(memory.fileName()).absolutePath(), settings)
     , m_enabled(settings.value(defaultsKey).toBool())
     , m_userExclusions(settings.value(exclusionsKey).toStringList())
     , m_appSince(scheduler.now()) {
@@ -180,27 +182,38 @@ QCoro::Task<> ScreenPerception::tick() {
     const std::optional<QList<StackedWindow>> windows = co_await m_windows.windows();
     if (!self)
         co_return;
+    setWindowsKnown(!windows                ? WindowsKnown::nothing
+                    : placesKnown(*windows) ? WindowsKnown::places
+                                            : WindowsKnown::listOnly);
     QList<QRect> masks;
-    if (windows) {
+    if (m_windowsKnown == WindowsKnown::places) {
         masks = co_await privateFrames(*windows);
         if (!self)
             co_return;
+    } else {
+        const std::optional<QString> why = co_await unsafeWithoutPlaces(front, windows);
+        if (!self)
+            co_return;
+        if (why) {
+            setWatching(*why);
+            TAMSEL_TRACE() << "Perception.tick = paused (windows unknown)";
+            co_return;
+        }
     }
     const QRect display = frontDisplay(windows.value_or(QList<StackedWindow>()), displays);
     std::optional<QByteArray> image = co_await m_capture.captureJpegBase64(
         display, masks, captureSize(display.size()), jpegQuality);
+    if (self && image)
+        Q_EMIT pictureTaken();
     // Switched off while the picture was taken, or another tick got there first: drop it.
     if (!self || !image || !m_enabled || m_inFlight)
         co_return;
     // A private window that came or moved while the picture was taken may be in it uncovered.
-    if (windows) {
-        const std::optional<QList<StackedWindow>> after = co_await m_windows.windows();
-        if (!self)
-            co_return;
-        if (!after) {
-            TAMSEL_TRACE() << "Perception.tick = dropped (windows moved)";
-            co_return;
-        }
+    const std::optional<QList<StackedWindow>> after = co_await m_windows.windows();
+    if (!self)
+        co_return;
+    bool moved = !after || placesKnown(*after) != (m_windowsKnown == WindowsKnown::places);
+    if (!moved && m_windowsKnown == WindowsKnown::places) {
         const QList<QRect> afterMasks = co_await privateFrames(*after);
         if (!self)
             co_return;
@@ -209,10 +222,15 @@ QCoro::Task<> ScreenPerception::tick() {
             uncovered += m.intersected(display);
         for (const QRect& m : masks)
             uncovered -= m;
-        if (!uncovered.isEmpty()) {
-            TAMSEL_TRACE() << "Perception.tick = dropped (windows moved)";
+        moved = !uncovered.isEmpty();
+    } else if (!moved) {
+        moved = (co_await unsafeWithoutPlaces(front, after)).has_value();
+        if (!self)
             co_return;
-        }
+    }
+    if (moved) {
+        TAMSEL_TRACE() << "Perception.tick = dropped (windows moved)";
+        co_return;
     }
     if (!m_enabled || m_inFlight)
         co_return;
@@ -236,6 +254,7 @@ QCoro::Task<> ScreenPerception::tick() {
                  QJsonArray::fromStringList(m_memory.promptContext(digestLines))},
             })
             .toJson(QJsonDocument::Compact);
+    m_sentPicture.keep(QByteArray::fromBase64(*image));
     image.reset(); // from here the picture lives only inside the request being sent
     TAMSEL_TRACE() << "Perception.tick = sent";
     const std::optional<QByteArray> answer =
@@ -265,6 +284,42 @@ QCoro::Task<QList<QRect>> ScreenPerception::privateFrames(QList<StackedWindow> w
             frames << window.frame;
     }
     co_return frames;
+}
+
+bool ScreenPerception::placesKnown(const QList<StackedWindow>& windows) {
+    return std::none_of(windows.cbegin(), windows.cend(),
+                        [](const StackedWindow& w) { return w.frame.isEmpty(); });
+}
+
+QCoro::Task<std::optional<QString>>
+ScreenPerception::unsafeWithoutPlaces(std::optional<RunningApplication> front,
+                                      std::optional<QList<StackedWindow>> windows) {
+    QPointer<ScreenPerception> self(this);
+    if (!front || (!front->appId && !front->name))
+        co_return QStringLiteral("paused — this desktop does not say which app is in front");
+    if (!windows)
+        co_return QStringLiteral("paused — this desktop does not say which windows are open");
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    for (const StackedWindow& window : std::as_const(*windows)) {
+        // Our own windows show nothing the backend is not sent anyway.
+        if (window.app.pid == ownPid)
+            continue;
+        bool hidden = isExcluded(window.app);
+        if (!hidden) {
+            const FrontWindow shown{window.app.appId.value_or(QString()), window.title,
+                                    window.app.pid};
+            hidden = co_await m_browsers.isPrivateWindow(shown);
+            if (!self)
+                co_return std::nullopt;
+        }
+        if (hidden) {
+            const QString app = window.app.name.value_or(window.app.appId.value_or(QString()));
+            co_return QStringLiteral("paused — ") +
+                (app.isEmpty() ? QStringLiteral("a private window") : app) +
+                QStringLiteral(" is open");
+        }
+    }
+    co_return std::nullopt;
 }
 
 QRect ScreenPerception::frontDisplay(const QList<StackedWindow>& windows,
@@ -418,6 +473,30 @@ void ScreenPerception::setNeedsPermission(bool needs) {
     m_needsPermission = needs;
     TAMSEL_TRACE() << "Perception.needsPermission = " << (needs ? "true" : "false");
     Q_EMIT needsPermissionChanged();
+}
+
+void ScreenPerception::setWindowsKnown(WindowsKnown known) {
+    if (m_windowsKnown == known)
+        return;
+    m_windowsKnown = known;
+    Q_EMIT windowsKnownChanged();
+}
+
+QString ScreenPerception::windowsNote() const {
+    switch (m_windowsKnown) {
+    case WindowsKnown::places:
+        return QString();
+    case WindowsKnown::listOnly:
+        return QStringLiteral(
+            "This desktop does not tell where windows are, so private ones cannot be covered "
+            "in the picture. Nibbet looks only while the app in front is known and no private "
+            "app or private browser window is open at all.");
+    case WindowsKnown::nothing:
+        break;
+    }
+    return QStringLiteral("This desktop tells neither where windows are nor which are open, so "
+                          "Nibbet cannot keep private windows out of a picture and does not "
+                          "look.");
 }
 
 void ScreenPerception::setInFlight(bool inFlight) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "memory/nudge.h"
+#include "memory/sentpicturekeeper.h"
 #include "platform/scheduler.h"
 #include "platform/stackedwindow.h"
 #include "platform/workspace.h"
@@ -30,7 +31,7 @@ class WindowStack;
 // (password managers and the like, the user's never-watch apps, private and incognito
 // browser windows, our own windows) is painted over, frame included, before the picture is
 // scaled. The one-line observation goes into the memory diary; a new nudge goes to the
-// controller. No picture is ever kept or written anywhere.
+// controller. No picture is written anywhere, unless the user asks to keep the last one sent.
 class ScreenPerception : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
@@ -40,8 +41,17 @@ class ScreenPerception : public QObject {
     Q_PROPERTY(QStringList userExclusions READ userExclusions NOTIFY userExclusionsChanged)
     Q_PROPERTY(bool inFlight READ inFlight NOTIFY inFlightChanged)
     Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
+    Q_PROPERTY(WindowsKnown windowsKnown READ windowsKnown NOTIFY windowsKnownChanged)
 
 public:
+    // What the desktop told at the last look of where its windows are.
+    enum class WindowsKnown {
+        places,   // every window's place: private ones are painted over
+        listOnly, // which windows are open, not where: no look while a private one is open
+        nothing,  // neither: no look
+    };
+    Q_ENUM(WindowsKnown)
+
     struct SuggestedAction {
         std::optional<QString> kind;
         std::optional<QString> detail;
@@ -59,6 +69,8 @@ public:
     static constexpr double interval = 240;
     static constexpr double maxWidth = 1280;
     static constexpr double jpegQuality = 0.5;
+    // How long "Pause for an hour" holds the looks.
+    static constexpr double hourPause = 3600;
     // Lower-case prefixes of application ids and fragments of application names that are
     // never captured: password managers, keychains and wallets, banking.
     static const QStringList excludedAppIdPrefixes;
@@ -80,7 +92,12 @@ public:
     static QString needsBackendText();
     QStringList userExclusions() const { return m_userExclusions; }
     bool inFlight() const { return m_inFlight; }
+    WindowsKnown windowsKnown() const { return m_windowsKnown; }
+    // What that means for the looks, in plain words; empty where every place is known.
+    QString windowsNote() const;
     std::optional<QString> lastNudge() const { return m_lastNudge; }
+    // The last picture sent, kept beside the diary while the user asks for it.
+    SentPictureKeeper& sentPicture() { return m_sentPicture; }
 
     // Switching on asks for the capture permission.
     void setEnabled(bool on);
@@ -116,6 +133,9 @@ Q_SIGNALS:
     void userExclusionsChanged();
     void inFlightChanged();
     void pausedChanged();
+    void windowsKnownChanged();
+    // A picture of the screen was just taken (the pet shows it).
+    void pictureTaken();
 
 private:
     void start();
@@ -127,6 +147,15 @@ private:
     void handle(const ObsBody& body, const QString& app);
     // The frames of the private windows among `windows`.
     QCoro::Task<QList<QRect>> privateFrames(QList<StackedWindow> windows);
+    void setWindowsKnown(WindowsKnown known);
+    // Whether the desktop gave the place of each of `windows`.
+    static bool placesKnown(const QList<StackedWindow>& windows);
+    // Where private windows cannot be painted over, a picture is safe only with a known app in
+    // front and no private window open anywhere: why it is not, as the watching line says it;
+    // none when it is.
+    QCoro::Task<std::optional<QString>>
+    unsafeWithoutPlaces(std::optional<RunningApplication> front,
+                        std::optional<QList<StackedWindow>> windows);
 
     Scheduler& m_scheduler;
     SettingsStore& m_settings;
@@ -136,6 +165,7 @@ private:
     BrowserTabs& m_browsers;
     BackendClient& m_backend;
     MemoryStore& m_memory;
+    SentPictureKeeper m_sentPicture;
 
     bool m_enabled = false;
     QString m_watching = QStringLiteral("—");
@@ -147,5 +177,7 @@ private:
     double m_appSince = 0; // the scheduler's monotonic seconds
     std::optional<QString> m_lastNudge;
     bool m_inFlight = false;
+    // Until the first look, as if every place were known: nothing to warn about yet.
+    WindowsKnown m_windowsKnown = WindowsKnown::places;
     double m_pausedUntil = 0; // the scheduler's monotonic seconds
 };

@@ -13,7 +13,6 @@
 
 namespace {
 
-const QColor bubbleTextColour = QColor::fromRgbF(0.42f, 0.35f, 0.33f);
 constexpr double bubblePadX = 9;
 constexpr double bubblePadY = 4;
 constexpr double bubbleRadius = 11;
@@ -239,7 +238,7 @@ QImage BubbleRenderer::render(const QString& text, const QColor& accent, double 
     p.setPen(QPen(outline, bubbleStroke));
     p.setBrush(Qt::white);
     p.drawRoundedRect(box, radius, radius);
-    p.setPen(bubbleTextColour);
+    p.setPen(BubbleRenderer::textColour);
     const QFontMetricsF emojiMetrics(emoji);
     double baseline = box.top() + bubblePadY + metrics.ascent();
     for (const QString& line : shown) {

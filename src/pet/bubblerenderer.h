@@ -16,6 +16,8 @@ namespace BubbleRenderer {
 
 constexpr double maxTextWidth = 200;
 constexpr int maxLines = 4;
+// The bubble's ink: its text, and what else is drawn in the bubble's colours.
+inline const QColor textColour = QColor::fromRgbF(0.42f, 0.35f, 0.33f);
 
 // The lines the bubble shows for `text`: wrapped on spaces (a word wider than a line is cut
 // between characters), at most maxLines, the last ending in "…" after a whole word when the

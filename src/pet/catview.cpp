@@ -50,6 +50,7 @@ CatView::CatView(PetState& state, Scheduler& scheduler, RandomSource& random, QW
 
     connect(&state, &PetState::patPulseChanged, this, &CatView::firePat);
     connect(&state, &PetState::perkPulseChanged, this, &CatView::firePerk);
+    connect(&state, &PetState::lookPulseChanged, this, &CatView::fireLook);
     connect(&state, &PetState::gazeLeanChanged, this, &CatView::gazeChanged);
     connect(&state, &PetState::bubbleChanged, this, &CatView::bubbleChanged);
     connect(&state, &PetState::moodChanged, this, [this] {
@@ -169,6 +170,17 @@ void CatView::firePat() {
 void CatView::firePerk() {
     m_bounce.springTo(1, bounceSpring, m_scheduler.now());
     after(0.18, [this] { m_bounce.springTo(0, bounceSpring, m_scheduler.now()); });
+    kick();
+}
+
+void CatView::fireLook() {
+    const qint64 g = m_lookCue.show();
+    TAMSEL_TRACE() << "CatView.lookCue = shown";
+    after(LookCue::shownSeconds, [this, g] {
+        m_lookCue.clear(g);
+        if (!m_lookCue.isShown())
+            TAMSEL_TRACE() << "CatView.lookCue = gone";
+    });
     kick();
 }
 
@@ -355,7 +367,7 @@ CatView::PictureKey CatView::pictureKey(double now) const {
             q(at.scale, pixels), q(at.bounce, (breathHigh - PetPainter::bounceY) * pixels),
             breathLevel(now), at.leanStep, m_state.animator().flipX() ? 1 : 0,
             // What lies around the pet, from aroundThePet on.
-            q(m_hearts.risen(now), 120)};
+            q(m_hearts.risen(now), 120), m_lookCue.isShown() ? 1 : 0};
 }
 
 void CatView::refresh() {
@@ -451,6 +463,7 @@ void CatView::paintFrame(QPainter& p) {
     p.save();
     p.setTransform(pictureTransform(), true);
     m_painter.paint(p, at, m_hearts, now, pixelRatio());
+    m_lookCue.paint(p, Moods::accent(m_state.mood()));
     p.restore();
 }
 

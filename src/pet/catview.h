@@ -4,6 +4,7 @@
 #include "pet/animatedvalue.h"
 #include "pet/frameclock.h"
 #include "pet/hearts.h"
+#include "pet/lookcue.h"
 #include "pet/petpainter.h"
 #include "pet/pressgesture.h"
 #include "pet/reactionplayer.h"
@@ -64,6 +65,8 @@ public:
     PetPainter& painter() { return m_painter; }
 
     const QList<Heart>& hearts() const { return m_hearts.list(); }
+    // Whether the camera of a picture just taken shows.
+    bool showsLookCue() const { return m_lookCue.isShown(); }
     bool isHovering() const { return m_hovering; }
     bool isBreathing() const { return m_breathe; }
     bool isShapeMasked() const { return m_shapeMask; }
@@ -96,6 +99,7 @@ protected:
 private:
     void firePat();
     void firePerk();
+    void fireLook();
     void after(double seconds, std::function<void()> action);
     void bubbleChanged();
     void gazeChanged();
@@ -122,8 +126,8 @@ private:
     QTransform pictureTransform() const;
 
     PetPainter::Pose pose(double now) const;
-    using PictureKey = std::array<int, 9>;
-    // From this entry on, the key holds what is drawn around the pet: the hearts.
+    using PictureKey = std::array<int, 10>;
+    // From this entry on, the key holds what is drawn around the pet: the hearts, the camera.
     static constexpr std::ptrdiff_t aroundThePet = 8;
     PictureKey pictureKey(double now) const;
     QRect petBounds(double now) const;
@@ -142,6 +146,7 @@ private:
 
     bool m_breathe = false;
     Hearts m_hearts;
+    LookCue m_lookCue;
     bool m_hovering = false;
 
     AnimatedValue m_breath;

@@ -111,6 +111,12 @@ void PetState::perk() {
     playTransition(QStringLiteral("perk"), 11);
 }
 
+void PetState::look() {
+    ++m_lookPulse;
+    TAMSEL_TRACE() << "PetState.lookPulse = " << m_lookPulse;
+    Q_EMIT lookPulseChanged();
+}
+
 void PetState::settle() {
     if (m_behavior != Behavior::sit || m_mood == Mood::idle)
         return;

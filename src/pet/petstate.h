@@ -27,6 +27,8 @@ class PetState : public PetBody {
     Q_PROPERTY(qint64 patPulse READ patPulse NOTIFY patPulseChanged)
     Q_PROPERTY(double gazeLean READ gazeLean NOTIFY gazeLeanChanged)
     Q_PROPERTY(qint64 perkPulse READ perkPulse NOTIFY perkPulseChanged)
+    // Counts the pictures of the screen taken; the view shows a camera at each.
+    Q_PROPERTY(qint64 lookPulse READ lookPulse NOTIFY lookPulseChanged)
 
 public:
     enum class Behavior { sit, purr };
@@ -43,6 +45,7 @@ public:
     qint64 patPulse() const { return m_patPulse; }
     double gazeLean() const override { return m_gazeLean; }
     qint64 perkPulse() const { return m_perkPulse; }
+    qint64 lookPulse() const { return m_lookPulse; }
 
     qint64 clingEpoch() const { return m_clingEpoch; }
     QString character() const { return m_character; }
@@ -64,6 +67,8 @@ public:
     void pat();
     // The small jump when the user switches applications.
     void perk();
+    // A picture of the screen was just taken for "Remember my day".
+    void look();
     void peek();
     void setGaze(double x) override;
     void settle() override;
@@ -79,6 +84,7 @@ Q_SIGNALS:
     void patPulseChanged();
     void gazeLeanChanged();
     void perkPulseChanged();
+    void lookPulseChanged();
 
 private:
     void setBubble(const QString& text);
@@ -101,6 +107,7 @@ private:
     qint64 m_patPulse = 0;
     double m_gazeLean = 0;
     qint64 m_perkPulse = 0;
+    qint64 m_lookPulse = 0;
     QString m_character;
     const bool m_selfDriven;
     Animator m_animator;

@@ -3,7 +3,7 @@
 
 #include "platform/windowstack.h"
 
-// Where no window's place can be learnt.
+// Where the desktop tells neither which windows are open nor where.
 class NoWindowStack : public WindowStack {
 public:
     QCoro::Task<std::optional<QList<StackedWindow>>> windows() override { co_return std::nullopt; }

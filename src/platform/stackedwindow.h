@@ -10,7 +10,8 @@
 // of a picture.
 struct StackedWindow {
     // Frame included, in the desktop's pixels: y down from the top-left of the whole
-    // desktop, the space pictures are taken in.
+    // desktop, the space pictures are taken in. Empty where the desktop tells which windows
+    // are open but not where.
     QRect frame;
     RunningApplication app; // as Workspace names it, with the window's pid
     QString title;

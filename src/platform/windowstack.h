@@ -14,6 +14,7 @@ class WindowStack {
 public:
     virtual ~WindowStack() = default;
     // The windows shown now (not minimised, on the current workspace), bottom to top; none
-    // where the desktop does not tell where its windows are.
+    // where the desktop does not tell which windows are open. Where it tells which but not
+    // where, their frames are empty (and the order is the desktop's own).
     virtual QCoro::Task<std::optional<QList<StackedWindow>>> windows() = 0;
 };

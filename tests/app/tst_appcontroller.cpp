@@ -297,6 +297,8 @@ private Q_SLOTS:
             QCOMPARE(state.bubble(), QString());
         };
         f.fake.scheduler.advance(12);
+        // The pet shows the picture being taken.
+        QCOMPARE(state.lookPulse(), 1);
         saysFor(QStringLiteral("Time to stretch?"), 14, &f.controller->perception(),
                 &ScreenPerception::inFlightChanged);
         f.controller->perception().setEnabled(false);

@@ -51,8 +51,38 @@ private Q_SLOTS:
         f.launchAtLogin.enabled = true;
         f.d().toggleHidden();
         QVERIFY(f.trayMenu().startsWith(
-            QStringLiteral("[x] Open Nibbet… | Nibbet, say hi 👋 | — | Show Quib | [x] Launch "
-                           "at Login")));
+            QStringLiteral("[x] Open Nibbet… | Remember my day: on > (Pause for an hour | Turn "
+                           "off) | Nibbet, say hi 👋 | — | Show Quib | [x] Launch at Login")));
+    }
+
+    // While Remember my day is on, the tray pauses it for an hour or turns it off, as the
+    // Settings window does.
+    void trayMenuPausesAndTurnsOffRememberMyDay() {
+        Launched f;
+        ScreenPerception& perception = f.d().perception();
+        perception.setEnabled(true);
+        const auto choose = [&f](const QString& title) {
+            QMenu menu;
+            f.d().showContextMenu(menu);
+            for (QAction* action : menu.actions())
+                if (action->text() == QStringLiteral("Remember my day: on"))
+                    for (QAction* item : action->menu()->actions())
+                        if (item->text() == title && item->isEnabled()) {
+                            item->trigger();
+                            return true;
+                        }
+            return false;
+        };
+        QVERIFY(choose(QStringLiteral("Pause for an hour")));
+        QVERIFY(perception.paused());
+        QVERIFY(!choose(QStringLiteral("Pause for an hour")));
+        f.fake.scheduler.advance(ScreenPerception::hourPause);
+        QVERIFY(!perception.paused());
+        QVERIFY(perception.enabled());
+        QVERIFY(choose(QStringLiteral("Turn off")));
+        QVERIFY(!perception.enabled());
+        QCOMPARE(f.fake.settings.value(perception.defaultsKey), QVariant(false));
+        QVERIFY(!f.trayMenu().contains(QStringLiteral("Remember my day")));
     }
 
     void petMenuCarriesTheTrayMenuOnlyWithoutATray() {
@@ -264,10 +294,16 @@ private Q_SLOTS:
         f.memory.setRecording(true);
         f.memory.record(QStringLiteral("note"), std::nullopt, QStringLiteral("tea at four"));
         QCOMPARE(f.memory.entries().size(), 1);
+        SentPictureKeeper& keeper = f.d().perception().sentPicture();
+        keeper.setEnabled(true);
+        QSignalSpy kept(&keeper, &SentPictureKeeper::kept);
+        keeper.keep(QByteArrayLiteral("jpeg"));
+        QVERIFY(kept.wait(5000));
         f.d().showNibbetPanel(std::nullopt);
         f.alerts.answers = {0};
         f.d().menuReset();
         QVERIFY(f.memory.entries().isEmpty());
+        QVERIFY(!keeper.picture());
         QVERIFY(!f.fake.settings.contains(f.d().roamKey));
         QVERIFY(!f.fake.settings.contains(QStringLiteral("some.other.key")));
         QCOMPARE(f.lifecycle.relaunched, 1);

@@ -35,9 +35,9 @@ private Q_SLOTS:
                "Quit Tamsel";
         QTest::newRow("perception on, pet hidden, login on")
             << true << true << true
-            << "[x] Open Nibbet… | Nibbet, say hi 👋 | — | Show Quib | [x] Launch at Login | Let "
-               "Clicks Through | Settings… | — | Check for Updates… | About Tamsel | Reset Quib… "
-               "(start over) | Quit Tamsel";
+            << "[x] Open Nibbet… | Remember my day: on > (Pause for an hour | Turn off) | Nibbet, "
+               "say hi 👋 | — | Show Quib | [x] Launch at Login | Let Clicks Through | Settings… | "
+               "— | Check for Updates… | About Tamsel | Reset Quib… (start over) | Quit Tamsel";
     }
     void trayMenu() {
         QFETCH(bool, perception);
@@ -45,10 +45,25 @@ private Q_SLOTS:
         QFETCH(bool, login);
         QFETCH(QString, expected);
         QMenu menu;
-        TrayMenu::fill(menu, {perception, hidden, login, false, {}}, {});
+        TrayMenu::State state;
+        state.perceptionEnabled = perception;
+        state.petHidden = hidden;
+        state.launchAtLogin = login;
+        TrayMenu::fill(menu, state, {});
         QCOMPARE(MenuItems::describe(menu), expected);
         QCOMPARE(item(menu, QStringLiteral("Quit Tamsel"))->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::Key_Q));
+    }
+
+    // A pause under way cannot be started again; turning off still can.
+    void aPauseUnderWayGreysOutPause() {
+        TrayMenu::State state;
+        state.perceptionEnabled = true;
+        state.perceptionPaused = true;
+        QMenu menu;
+        TrayMenu::fill(menu, state, {});
+        QCOMPARE(MenuItems::describe(*submenu(menu, QStringLiteral("Remember my day: on"))),
+                 QStringLiteral("Pause for an hour (off) | Turn off"));
     }
 
     void trayMenuItemsRunTheirCommands() {
@@ -56,17 +71,26 @@ private Q_SLOTS:
         const auto log = [&ran](const char* name) {
             return [&ran, name] { ran << QString::fromLatin1(name); };
         };
-        TrayMenu::Actions actions{log("nibbet"),  log("hi"),       log("hide"),    log("login"),
-                                  log("through"), log("settings"), log("backend"), log("about"),
-                                  log("updates"), log("reset"),    log("quit")};
+        TrayMenu::Actions actions{log("nibbet"),  log("hi"),    log("pause"),   log("off"),
+                                  log("hide"),    log("login"), log("through"), log("settings"),
+                                  log("backend"), log("about"), log("updates"), log("reset"),
+                                  log("quit")};
+        TrayMenu::State state;
+        state.perceptionEnabled = true;
+        state.petHidden = true;
+        state.backendStatus = QStringLiteral("Connected to 127.0.0.1");
         QMenu menu;
-        TrayMenu::fill(menu, {false, true, false, false, QStringLiteral("Connected to 127.0.0.1")},
-                       actions);
-        for (QAction* a : menu.actions())
-            if (!a->isSeparator())
+        TrayMenu::fill(menu, state, actions);
+        for (QAction* a : menu.actions()) {
+            if (const QMenu* sub = a->menu()) {
+                for (QAction* inner : sub->actions())
+                    inner->trigger();
+            } else if (!a->isSeparator()) {
                 a->trigger();
-        QCOMPARE(ran, (QStringList{"backend", "nibbet", "hi", "hide", "login", "through",
-                                   "settings", "updates", "about", "reset", "quit"}));
+            }
+        }
+        QCOMPARE(ran, (QStringList{"backend", "nibbet", "pause", "off", "hi", "hide", "login",
+                                   "through", "settings", "updates", "about", "reset", "quit"}));
     }
 
     void petMenuShowsTheState_data() {

@@ -215,6 +215,20 @@ private Q_SLOTS:
         named<QLineEdit>(*f.window, "App to exclude")->setText(QStringLiteral("Signal"));
         named<QPushButton>(*f.window, "Add")->click();
         QCOMPARE(perception.userExclusions(), QStringList{"signal"});
+
+        // Off at first; on keeps the next picture, off deletes the one kept.
+        SentPictureKeeper& keeper = perception.sentPicture();
+        QCheckBox* keep = named<QCheckBox>(*f.window, "Keep the last picture sent");
+        QVERIFY(!keep->isChecked());
+        keep->setChecked(true);
+        QVERIFY(keeper.enabled());
+        QSignalSpy kept(&keeper, &SentPictureKeeper::kept);
+        keeper.keep(QByteArrayLiteral("jpeg"));
+        QVERIFY(kept.wait(5000));
+        QVERIFY(QFile::exists(keeper.fileName()));
+        keep->setChecked(false);
+        QVERIFY(!keeper.enabled());
+        QVERIFY(!QFile::exists(keeper.fileName()));
     }
 
     void generalSwitchesActAtOnce() {

@@ -60,6 +60,10 @@ private Q_SLOTS:
                  qPrintable(app.lines().join(QLatin1Char('\n'))));
         QVERIFY(app.waitForLine(QRegularExpression(QStringLiteral("^Platform.frontApp = wlroots$")))
                     .hasMatch());
+        // Which windows are open, not where: Remember my day looks only while none is private.
+        QVERIFY(
+            app.waitForLine(QRegularExpression(QStringLiteral("^Platform.windows = wlroots-list$")))
+                .hasMatch());
         QVERIFY(app.waitForLine(QRegularExpression(QStringLiteral("^PetPanel.firstFrame$")))
                     .hasMatch());
 

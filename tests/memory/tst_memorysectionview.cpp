@@ -13,6 +13,7 @@
 #include "memory/rituals.h"
 #include "memory/saidlog.h"
 #include "memory/screenperception.h"
+#include "memory/sentpicturewindow.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/fake/fakescreencapture.h"
 #include "platform/fake/fakewindowstack.h"
@@ -23,11 +24,13 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -314,6 +317,41 @@ private Q_SLOTS:
 
     // Return on a focused button presses that button, not Done: "Approve & Run" runs and the
     // panel stays with the result.
+    // The last picture sent opens in a window of its own; without one the section says why.
+    void showsTheLastPictureSentOrSaysThereIsNone() {
+        Fixture f;
+        MemorySectionView view(f.perception, f.memory, f.workspace);
+        QCOMPARE(view.lastPictureButton()->text(), QStringLiteral("Show the last picture sent"));
+        view.lastPictureButton()->click();
+        QVERIFY(!view.pictureWindow());
+        QCOMPARE(view.lastPictureNote(),
+                 QStringLiteral("None kept: turn on “Keep the last picture sent” in Settings, "
+                                "Remember my day."));
+        SentPictureKeeper& keeper = f.perception.sentPicture();
+        keeper.setEnabled(true);
+        view.lastPictureButton()->click();
+        QCOMPARE(view.lastPictureNote(),
+                 QStringLiteral("None yet: the next picture sent will be kept."));
+
+        QImage sent(320, 180, QImage::Format_RGB32);
+        sent.fill(QColor(40, 120, 160));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(sent.save(&buffer, "JPEG", 50));
+        QSignalSpy kept(&keeper, &SentPictureKeeper::kept);
+        keeper.keep(jpeg);
+        QVERIFY(kept.wait(5000));
+        view.lastPictureButton()->click();
+        QVERIFY(view.pictureWindow() && view.pictureWindow()->isVisible());
+        QCOMPARE(view.lastPictureNote(), QString());
+        QCOMPARE(view.pictureWindow()->windowTitle(), QStringLiteral("The last picture sent"));
+        QCOMPARE(view.pictureWindow()->picture().size(), QSize(320, 180));
+        QVERIFY(visibleTexts(*view.pictureWindow())
+                    .join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("320 × 180 pixels")));
+    }
+
     void returnOnAFocusedButtonPressesIt() {
         Fixture f;
         f.executor.byName.insert(QStringLiteral("Firefox"), QStringLiteral("/apps/firefox-esr"));

@@ -11,6 +11,8 @@
 #include "testbackend.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -166,9 +168,11 @@ private Q_SLOTS:
         const QStringList digest = m_memory->promptContext(30);
         m_fake->scheduler.advance(3600); // the hour sent is the one at the tick: 10
         auto perception = makeOn();
+        QSignalSpy taken(perception.get(), &ScreenPerception::pictureTaken);
         advance(*perception, 11.9);
         QCOMPARE(m_capture.captures, 0);
         advance(*perception, 0.1);
+        QCOMPARE(taken.size(), 1);
 
         QCOMPARE(m_server->requests().size(), 1);
         const TestBackend::Request& request = m_server->requests().first();
@@ -249,6 +253,76 @@ private Q_SLOTS:
 
     // The block goes over the window's whole frame in the picture's own pixels, before it
     // is scaled: what is sent there is one flat colour; the rest of the screen is as it was.
+    // Where the desktop lists its windows but not their places (wlroots), nothing can be
+    // painted over: a look happens only with a known app in front and no private window open
+    // anywhere; where it does not even list them, never. The watching line and the note say so.
+    void withoutPlacesAnyPrivateWindowStopsTheLook_data() {
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<bool>("frontKnown");
+        QTest::addColumn<StackedWindow>("other");
+        QTest::addColumn<QString>("watching"); // empty: the look happens
+        const QRect nowhere;
+        const StackedWindow terminal =
+            window(nowhere, QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"));
+        QTest::newRow("nothing private open") << true << true << terminal << QString();
+        QTest::newRow("a password manager behind")
+            << true << true
+            << window(nowhere, QStringLiteral("org.keepassxc.KeePassXC"),
+                      QStringLiteral("KeePassXC"))
+            << QStringLiteral("paused — KeePassXC is open");
+        QTest::newRow("a never-watch app behind")
+            << true << true << window(nowhere, QStringLiteral("signal"), QStringLiteral("Signal"))
+            << QStringLiteral("paused — Signal is open");
+        QTest::newRow("a private browser window behind")
+            << true << true
+            << window(nowhere, QStringLiteral("firefox"), QStringLiteral("Firefox"),
+                      QStringLiteral("Secret \u2014 Mozilla Firefox Private Browsing"))
+            << QStringLiteral("paused — Firefox is open");
+        StackedWindow own = window(nowhere, QStringLiteral("tamsel"), QStringLiteral("Tamsel"),
+                                   QStringLiteral("Nibbet"));
+        own.app.pid = QCoreApplication::applicationPid();
+        QTest::newRow("our own window") << true << true << own << QString();
+        QTest::newRow("nothing known in front")
+            << true << false << terminal
+            << QStringLiteral("paused — this desktop does not say which app is in front");
+        QTest::newRow("no list at all")
+            << false << true << terminal
+            << QStringLiteral("paused — this desktop does not say which windows are open");
+    }
+    void withoutPlacesAnyPrivateWindowStopsTheLook() {
+        QFETCH(bool, listed);
+        QFETCH(bool, frontKnown);
+        QFETCH(StackedWindow, other);
+        QFETCH(QString, watching);
+        m_fake->settings.setValue(QStringLiteral("quib.perception.userExclusions"),
+                                  QStringList{QStringLiteral("signal")});
+        m_fake->browserTabs.privateTitles = {
+            QStringLiteral("Secret \u2014 Mozilla Firefox Private Browsing")};
+        const StackedWindow editor =
+            window(QRect(), QStringLiteral("code"), QStringLiteral("Code"), QString(), true);
+        m_fake->windowStack.list = {other, editor};
+        m_fake->windowStack.known = listed;
+        if (frontKnown)
+            m_fake->workspace.front = editor.app;
+        auto perception = makeOn();
+        QCOMPARE(perception->windowsNote(), QString());
+        advance(*perception, 12);
+        QCOMPARE(perception->windowsKnown(), listed ? ScreenPerception::WindowsKnown::listOnly
+                                                    : ScreenPerception::WindowsKnown::nothing);
+        QVERIFY(
+            perception->windowsNote().startsWith(QStringLiteral("This desktop does not tell")) ||
+            perception->windowsNote().startsWith(QStringLiteral("This desktop tells neither")));
+        if (watching.isEmpty()) {
+            QCOMPARE(m_server->requests().size(), 1);
+            QCOMPARE(m_capture.lastMasks, QList<QRect>());
+            QCOMPARE(perception->watching(), QStringLiteral("Code"));
+        } else {
+            QCOMPARE(m_capture.captures, 0);
+            QCOMPARE(m_server->requests().size(), 0);
+            QCOMPARE(perception->watching(), watching);
+        }
+    }
+
     void thePictureSentIsMaskedBeforeScaling() {
         QImage desktop(2560, 1440, QImage::Format_RGB32);
         desktop.fill(Qt::white);
@@ -298,14 +372,35 @@ private Q_SLOTS:
     }
 
     // A private window that shows up or moves between the look at the windows and the picture
-    // may be in the picture uncovered: that picture is not sent.
-    void aPrivateWindowMovingDuringThePictureDropsIt() {
+    // may be in the picture uncovered: that picture is not sent. Where places are unknown, a
+    // private app that opens meanwhile does the same, and keeps the next look back too.
+    void aPrivateWindowMovingDuringThePictureDropsIt_data() {
+        QTest::addColumn<QList<StackedWindow>>("before");
+        QTest::addColumn<QList<StackedWindow>>("after");
+        QTest::addColumn<bool>("nextGoesOut");
         const StackedWindow vault =
             window(QRect(100, 100, 300, 200), QStringLiteral("org.keepassxc.KeePassXC"),
                    QStringLiteral("KeePassXC"));
-        m_fake->windowStack.list = {vault};
-        m_fake->windowStack.afterAsked = [this] {
-            m_fake->windowStack.list.first().frame.translate(400, 0);
+        StackedWindow moved = vault;
+        moved.frame.translate(400, 0);
+        QTest::newRow("a private window moves") << QList{vault} << QList{moved} << true;
+        const StackedWindow editor =
+            window(QRect(), QStringLiteral("code"), QStringLiteral("Code"), QString(), true);
+        StackedWindow opened = vault;
+        opened.frame = QRect();
+        QTest::newRow("a private app opens where places are unknown")
+            << QList{editor} << QList{opened, editor} << false;
+    }
+    void aPrivateWindowMovingDuringThePictureDropsIt() {
+        QFETCH(QList<StackedWindow>, before);
+        QFETCH(QList<StackedWindow>, after);
+        QFETCH(bool, nextGoesOut);
+        m_fake->windowStack.list = before;
+        for (const StackedWindow& w : before)
+            if (w.active)
+                m_fake->workspace.front = w.app;
+        m_fake->windowStack.afterAsked = [this, after] {
+            m_fake->windowStack.list = after;
             m_fake->windowStack.afterAsked = nullptr;
         };
         auto perception = makeOn();
@@ -316,7 +411,7 @@ private Q_SLOTS:
             QStringLiteral("Perception.tick = dropped (windows moved)")));
         // Where it stays put, the next look goes out.
         advance(*perception, 240);
-        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_server->requests().size(), nextGoesOut ? 1 : 0);
     }
 
     void nothingInFrontIsYourScreen() {
@@ -412,6 +507,58 @@ private Q_SLOTS:
         QCOMPARE(m_capture.captures, 0);
         QCOMPARE(m_server->requests().size(), 0);
         QCOMPARE(m_memory->entries().size(), 0);
+    }
+
+    // The last picture is kept only on request, exactly as the backend received it, private,
+    // and never written through a link; switching the keeping off deletes it. A picture that
+    // could not be taken shows nothing and keeps nothing.
+    void theLastPictureSentIsKeptOnlyOnRequest() {
+        auto perception = makeOn();
+        SentPictureKeeper& keeper = perception->sentPicture();
+        const QString file = keeper.fileName();
+        QCOMPARE(QFileInfo(file).absolutePath(), QFileInfo(m_memory->fileName()).absolutePath());
+        QSignalSpy taken(perception.get(), &ScreenPerception::pictureTaken);
+        advance(*perception, 12);
+        QCOMPARE(m_server->requests().size(), 1);
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(!keeper.picture());
+
+        keeper.setEnabled(true);
+        QCOMPARE(m_fake->settings.value(SentPictureKeeper::enabledKey), QVariant(true));
+        // Whatever the link points at stays as it was.
+        const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+        QFile target(elsewhere);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write("untouched");
+        target.close();
+        QVERIFY(QFile::link(elsewhere, file));
+        QSignalSpy kept(&keeper, &SentPictureKeeper::kept);
+        advance(*perception, 240);
+        QTRY_COMPARE(kept.size(), 1);
+        const QByteArray received =
+            QByteArray::fromBase64(sent(1).value(QStringLiteral("image")).toString().toLatin1(),
+                                   QByteArray::AbortOnBase64DecodingErrors);
+        QVERIFY(!received.isEmpty());
+        QVERIFY(!QFileInfo(file).isSymLink());
+        QFile kept1(file);
+        QVERIFY(kept1.open(QIODevice::ReadOnly));
+        QCOMPARE(kept1.readAll(), received);
+        QCOMPARE(keeper.picture(), std::optional(received));
+        QCOMPARE(QFileInfo(file).permissions() & QFile::Permissions(0x7077),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QFile back(elsewhere);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), QByteArray("untouched"));
+
+        m_capture.failCapture = true;
+        advance(*perception, 240);
+        QCOMPARE(taken.size(), 2);
+        QCOMPARE(keeper.picture(), std::optional(received));
+
+        keeper.setEnabled(false);
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(!keeper.picture());
+        QCOMPARE(m_fake->settings.value(SentPictureKeeper::enabledKey), QVariant(false));
     }
 
     void secondsInAppCountFromTheFirstSighting() {

@@ -2,6 +2,7 @@
 #include "characters/characters.h"
 #include "pet/bubblerenderer.h"
 #include "pet/catview.h"
+#include "pet/lookcue.h"
 #include "pet/mood.h"
 #include "pet/moodsampler.h"
 #include "pet/petstate.h"
@@ -211,6 +212,51 @@ private Q_SLOTS:
             }
         QVERIFY(pink > 10);
         QVERIFY(early > 0);
+    }
+
+    // Each picture of the screen shows the camera beside the pet's head for a second: white,
+    // the bubble's brown ink and the mood's accent. A second look restarts the second.
+    void aLookShowsTheCameraForASecond() {
+        Fixture f("code"); // coding: the accent is the mood's own
+        f.show();
+        const QRect cue = LookCue::area().toAlignedRect();
+        const auto coloursIn = [&f, cue] {
+            const QImage picture = f.grab();
+            int white = 0;
+            int ink = 0;
+            int accent = 0;
+            const QColor lens = Moods::accent(f.state.mood());
+            const auto near = [](QColor a, QColor b) {
+                return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 &&
+                       std::abs(a.blue() - b.blue()) < 8;
+            };
+            for (int y = cue.top(); y <= cue.bottom(); ++y)
+                for (int x = cue.left(); x <= cue.right(); ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    if (c.alpha() < 250)
+                        continue;
+                    white += near(c, Qt::white);
+                    ink += near(c, BubbleRenderer::textColour);
+                    accent += near(c, lens);
+                }
+            return std::array<int, 3>{white, ink, accent};
+        };
+        QCOMPARE(coloursIn(), (std::array<int, 3>{0, 0, 0}));
+        f.state.look();
+        QVERIFY(f.view.showsLookCue());
+        const auto shown = coloursIn();
+        for (int n : shown)
+            QVERIFY2(n >= 10, qPrintable(QString::number(n)));
+        f.fake.scheduler.advance(0.6);
+        f.state.look();
+        f.fake.scheduler.advance(0.6);
+        QCOMPARE(coloursIn(), shown);
+        f.fake.scheduler.advance(0.39);
+        QVERIFY(f.view.showsLookCue());
+        f.fake.scheduler.advance(0.02);
+        QVERIFY(!f.view.showsLookCue());
+        QCOMPARE(coloursIn(), (std::array<int, 3>{0, 0, 0}));
+        QVERIFY(!f.view.isAnimating());
     }
 
     void leavingEarlyStillEndsAtRest() {

@@ -40,6 +40,11 @@ bool isWaylandSession() {
            qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
+// The app ids our own windows go by where the desktop tells no process.
+QStringList ownAppIds() {
+    return {QGuiApplication::desktopFileName(), QStringLiteral("tamsel")};
+}
+
 std::unique_ptr<ScreenCapture> makeScreenCapture() {
     if (isWaylandSession())
         return std::make_unique<PortalScreenCapture>();
@@ -58,10 +63,13 @@ X11Platform::X11Platform()
     // Through XWayland the X server knows only the XWayland windows.
     if (!isWaylandSession())
         m_windowStack = X11WindowStack::create();
-    TAMSEL_TRACE() << "Platform.windows = " << (m_windowStack ? "x11" : "none");
     chooseIdleClock();
     chooseWorkspace();
     choosePointer();
+    TAMSEL_TRACE() << "Platform.windows = "
+                   << (m_windowStack     ? "x11"
+                       : m_listedWindows ? "wlroots-list"
+                                         : "none");
 }
 
 X11Platform::~X11Platform() = default;
@@ -84,8 +92,11 @@ void X11Platform::chooseIdleClock() {
 void X11Platform::chooseWorkspace() {
     QString source = QStringLiteral("none");
     if (m_wayland) {
-        if (auto wlr = WlrWorkspace::create(*m_wayland)) {
+        if (auto wlr =
+                WlrWorkspace::create(*m_wayland, QCoreApplication::applicationPid(), ownAppIds())) {
             m_frontWindow = [w = wlr.get()] { return w->frontWindow(); };
+            // It lists the windows too, though not where they are.
+            m_listedWindows = wlr.get();
             m_workspace = std::move(wlr);
             source = QStringLiteral("wlroots");
         }
@@ -140,14 +151,14 @@ Platform X11Platform::platform() {
     if (!m_otherApps)
         m_otherApps = std::make_unique<OtherAppsWorkspace>(
             m_workspace ? *m_workspace : static_cast<Workspace&>(m_noWorkspace),
-            QCoreApplication::applicationPid(),
-            QStringList{QGuiApplication::desktopFileName(), QStringLiteral("tamsel")});
+            QCoreApplication::applicationPid(), ownAppIds());
     Workspace& workspace = *m_otherApps;
     IdleClock& idle = m_idle ? *m_idle : static_cast<IdleClock&>(m_noIdle);
     ScreenCapture& capture =
         m_screenCapture ? *m_screenCapture : static_cast<ScreenCapture&>(m_noScreenCapture);
-    WindowStack& windows =
-        m_windowStack ? *m_windowStack : static_cast<WindowStack&>(m_noWindowStack);
+    WindowStack& windows = m_windowStack     ? *m_windowStack
+                           : m_listedWindows ? *m_listedWindows
+                                             : static_cast<WindowStack&>(m_noWindowStack);
     return Platform{m_scheduler, m_random,      m_settings,   workspace, idle,   m_screens,
                     *m_pointer,  m_browserTabs, m_fullscreen, capture,   windows};
 }

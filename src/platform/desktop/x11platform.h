@@ -68,5 +68,7 @@ private:
     std::unique_ptr<ScreenCapture> m_screenCapture;
     NoScreenCapture m_noScreenCapture;
     std::unique_ptr<WindowStack> m_windowStack;
+    // The front-application source's list of windows, where it has one (wlroots).
+    WindowStack* m_listedWindows = nullptr;
     NoWindowStack m_noWindowStack;
 };

@@ -9,15 +9,18 @@
 #include <algorithm>
 #include <span>
 
-std::unique_ptr<WlrWorkspace> WlrWorkspace::create(WaylandClient& client) {
+std::unique_ptr<WlrWorkspace> WlrWorkspace::create(WaylandClient& client, qint64 ownPid,
+                                                   QStringList ownAppIds) {
     if (!client.has(zwlr_foreign_toplevel_manager_v1_interface.name))
         return nullptr;
-    return std::make_unique<WlrWorkspace>(client);
+    return std::make_unique<WlrWorkspace>(client, ownPid, std::move(ownAppIds));
 }
 
-WlrWorkspace::WlrWorkspace(WaylandClient& client)
+WlrWorkspace::WlrWorkspace(WaylandClient& client, qint64 ownPid, QStringList ownAppIds)
     : m_manager(static_cast<zwlr_foreign_toplevel_manager_v1*>(
-          client.bind(&zwlr_foreign_toplevel_manager_v1_interface, 3))) {
+          client.bind(&zwlr_foreign_toplevel_manager_v1_interface, 3)))
+    , m_ownPid(ownPid)
+    , m_ownAppIds(std::move(ownAppIds)) {
     static const zwlr_foreign_toplevel_manager_v1_listener listener{&WlrWorkspace::toplevel,
                                                                     &WlrWorkspace::finished};
     zwlr_foreign_toplevel_manager_v1_add_listener(m_manager, &listener, this);
@@ -49,6 +52,17 @@ std::optional<FrontWindow> WlrWorkspace::frontWindow() {
         return std::nullopt;
     const RunningApplication app = m_entries.identify(t->appId, t->appId);
     return FrontWindow{app.appId.value_or(QString()), t->title, 0};
+}
+
+QCoro::Task<std::optional<QList<StackedWindow>>> WlrWorkspace::windows() {
+    QList<StackedWindow> list;
+    for (const Toplevel* t : std::as_const(m_toplevels)) {
+        RunningApplication app = m_entries.identify(t->appId, t->appId);
+        if (m_ownAppIds.contains(t->appId, Qt::CaseInsensitive))
+            app.pid = m_ownPid;
+        list.append(StackedWindow{QRect(), app, t->title, t->activated});
+    }
+    co_return list;
 }
 
 const WlrWorkspace::Toplevel* WlrWorkspace::front() const {

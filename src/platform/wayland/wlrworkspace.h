@@ -3,6 +3,7 @@
 
 #include "platform/frontwindow.h"
 #include "platform/linux/windowapplications.h"
+#include "platform/windowstack.h"
 #include "platform/workspace.h"
 
 #include <QList>
@@ -17,17 +18,22 @@ struct zwlr_foreign_toplevel_handle_v1;
 
 // The front application on wlroots compositors (sway, labwc, Hyprland): the compositor lists
 // every toplevel, native or XWayland, with its app id, title and whether it is activated. An
-// app id names the application through the desktop entries, as an X11 class does.
-class WlrWorkspace : public Workspace {
+// app id names the application through the desktop entries, as an X11 class does. The same
+// list tells which windows are open, though not where they are.
+class WlrWorkspace : public Workspace, public WindowStack {
     Q_OBJECT
 public:
-    // None when the compositor does not offer the toplevel list.
-    static std::unique_ptr<WlrWorkspace> create(WaylandClient& client);
-    explicit WlrWorkspace(WaylandClient& client);
+    // None when the compositor does not offer the toplevel list. Windows of the app ids
+    // `ownAppIds` are ours and carry the pid `ownPid` (the list tells no process).
+    static std::unique_ptr<WlrWorkspace> create(WaylandClient& client, qint64 ownPid = 0,
+                                                QStringList ownAppIds = {});
+    WlrWorkspace(WaylandClient& client, qint64 ownPid, QStringList ownAppIds);
     ~WlrWorkspace() override;
 
     std::optional<RunningApplication> activeApplication() override;
     std::optional<FrontWindow> frontWindow();
+    // Every toplevel, minimised or on another workspace too, its frame empty.
+    QCoro::Task<std::optional<QList<StackedWindow>>> windows() override;
 
 private:
     struct Toplevel {
@@ -55,4 +61,6 @@ private:
     QList<Toplevel*> m_toplevels;
     WindowApplications m_entries;
     std::optional<RunningApplication> m_announced;
+    qint64 m_ownPid;
+    QStringList m_ownAppIds;
 };
