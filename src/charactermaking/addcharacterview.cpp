@@ -107,7 +107,6 @@ void AddCharacterView::buildLayout() {
     chooseColumn->setSpacing(6);
     m_choose = new QPushButton(QStringLiteral("Choose photo…"));
     m_choose->setObjectName(QStringLiteral("choosePhoto"));
-    m_choose->setAutoDefault(false);
     connect(m_choose, &QPushButton::clicked, this, [this] { pickPhoto(); });
     chooseColumn->addWidget(m_choose, 0, Qt::AlignLeft);
     chooseColumn->addWidget(
@@ -151,7 +150,6 @@ void AddCharacterView::buildLayout() {
     auto* buttons = new QHBoxLayout;
     auto* cancel = new QPushButton(QStringLiteral("Cancel"));
     cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &AddCharacterView::reject);
     buttons->addWidget(cancel);
     buttons->addStretch(1);
