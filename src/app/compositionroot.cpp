@@ -23,7 +23,6 @@
 #include "platform/x11/x11compositor.h"
 #include "platform/x11/x11petwindow.h"
 
-#include <QMouseEvent>
 #include <QPointer>
 #include <QProcessEnvironment>
 
@@ -117,9 +116,9 @@ PetStage CompositionRoot::makePetStage(AppController& controller) {
     };
     view->compositorRunning = &X11Compositor::isRunning;
     panel->setContentView(view);
-    panel->onRightClick = [alive](QMouseEvent* event) {
+    panel->onMenu = [alive](QPoint globalPosition) {
         if (alive)
-            alive->petRightClicked(event->globalPosition().toPoint());
+            alive->petRightClicked(globalPosition);
     };
     auto petWindow = std::make_unique<X11PetWindow>(panel, m_x11.unmanagedPanel());
     // The bubble's window stands beside the pet wherever the panel goes, glides included.

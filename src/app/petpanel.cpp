@@ -3,11 +3,11 @@
 
 #include "platform/trace.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 PetPanel::PetPanel(QWidget* parent)
     : QWidget(parent) {
-    onRightClick = nullptr;
     setWindowTitle(QStringLiteral("Quib"));
     resize(width, height);
 }
@@ -22,12 +22,25 @@ void PetPanel::setContentView(QWidget* view) {
 
 void PetPanel::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
-        if (onRightClick)
-            onRightClick(event);
+        if (onMenu)
+            onMenu(event->globalPosition().toPoint());
         event->accept();
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+void PetPanel::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (!menuKey) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // From the keyboard the menu opens over the pet's middle.
+    if (onMenu)
+        onMenu(mapToGlobal(rect().center()));
+    event->accept();
 }
 
 void PetPanel::resizeEvent(QResizeEvent* event) {

@@ -7,10 +7,12 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QMouseEvent;
 
-// The pet's small transparent floating window. It never takes focus; a right press inside
-// it goes to onRightClick and nowhere else.
+// The pet's small transparent floating window. It does not take focus from other windows; a
+// right press inside it, or the Menu key or Shift+F10 while it has the keyboard, goes to
+// onMenu (with where the menu opens) and nowhere else.
 class PetPanel : public QWidget {
     Q_OBJECT
 public:
@@ -22,10 +24,11 @@ public:
     // Makes `view` the panel's content, filling it and resizing with it.
     void setContentView(QWidget* view);
 
-    std::function<void(QMouseEvent*)> onRightClick;
+    std::function<void(QPoint globalPosition)> onMenu;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 

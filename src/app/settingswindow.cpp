@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -85,6 +86,10 @@ SettingsWindow::SettingsWindow(Services services, std::function<void()> close, Q
     layout->addWidget(m_tabs);
     layout->addLayout(buttons);
     setMinimumWidth(520);
+    // Return presses the focused button, as Space does; outside a dialog Qt leaves it to
+    // buttons that ask for it.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(true);
 }
 
 SettingsWindow::~SettingsWindow() = default;
@@ -344,6 +349,9 @@ QWidget* SettingsWindow::rememberPage() {
     name->setAccessibleName(QStringLiteral("App to exclude"));
     name->setPlaceholderText(QStringLiteral("An app's name or id"));
     auto* add = new QPushButton(QStringLiteral("Add"));
+    m_runningApps = new QPushButton(QStringLiteral("Running Apps…"));
+    m_runningApps->setAccessibleName(QStringLiteral("Exclude one of the running apps"));
+    connect(m_runningApps, &QPushButton::clicked, this, &SettingsWindow::offerRunningApps);
     auto* remove = new QPushButton(QStringLiteral("Remove"));
     const auto addName = [&perception, name] {
         if (name->text().trimmed().isEmpty())
@@ -360,6 +368,7 @@ QWidget* SettingsWindow::rememberPage() {
     auto* row = new QHBoxLayout;
     row->addWidget(name, 1);
     row->addWidget(add);
+    row->addWidget(m_runningApps);
     row->addWidget(remove);
     column->addLayout(row);
     connect(&perception, &ScreenPerception::userExclusionsChanged, this,
@@ -395,6 +404,23 @@ QWidget* SettingsWindow::updatesPage() {
     checkRow->addStretch();
     form->addRow(checkRow);
     return page;
+}
+
+QCoro::Task<> SettingsWindow::offerRunningApps() {
+    const QPointer<SettingsWindow> self(this);
+    ScreenPerception& perception = m_services.controller.perception();
+    const QStringList names = co_await perception.appsShownNow();
+    if (!self)
+        co_return;
+    auto* menu = new QMenu(m_runningApps);
+    menu->setObjectName(QStringLiteral("runningApps"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const QString& name : names)
+        menu->addAction(name, &perception, [&perception, name] { perception.addExclusion(name); });
+    if (names.isEmpty())
+        menu->addAction(QStringLiteral("No other app has a window open"))->setEnabled(false);
+    menu->popup(m_runningApps->mapToGlobal(QPoint(0, m_runningApps->height())));
+    Q_EMIT runningAppsOffered(menu);
 }
 
 void SettingsWindow::refreshExclusions() {

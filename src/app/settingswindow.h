@@ -14,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class Scheduler;
@@ -53,12 +54,17 @@ public:
     void testConnection();
     // Keeps the key and the secret in backend.conf when no keyring answers.
     void keepInFile();
+    // Offers the applications with a window open now in a menu under "Running Apps…"; the
+    // one picked is excluded from Remember my day.
+    QCoro::Task<> offerRunningApps();
 
 Q_SIGNALS:
     void probeTextChanged();
     void keepingTextChanged();
     // A "Test connection" ended.
     void probed(ConnectionProbe::Outcome outcome);
+    // The running applications' menu is open.
+    void runningAppsOffered(QMenu* menu);
 
 private:
     QWidget* generalPage();
@@ -83,6 +89,7 @@ private:
     QPushButton* m_test = nullptr;
     QLabel* m_probe = nullptr;
     QListWidget* m_exclusions = nullptr;
+    QPushButton* m_runningApps = nullptr;
     QString m_saveProblem;
     bool m_probing = false;
 };

@@ -105,11 +105,10 @@ void AddCharacterView::buildLayout() {
     photoRow->addWidget(m_photoWell, 0, Qt::AlignVCenter);
     auto* chooseColumn = new QVBoxLayout;
     chooseColumn->setSpacing(6);
-    auto* choose = new QPushButton(QStringLiteral("Choose photo…"));
-    choose->setObjectName(QStringLiteral("choosePhoto"));
-    choose->setAutoDefault(false);
-    connect(choose, &QPushButton::clicked, this, [this] { pickPhoto(); });
-    chooseColumn->addWidget(choose, 0, Qt::AlignLeft);
+    m_choose = new QPushButton(QStringLiteral("Choose photo…"));
+    m_choose->setObjectName(QStringLiteral("choosePhoto"));
+    connect(m_choose, &QPushButton::clicked, this, [this] { pickPhoto(); });
+    chooseColumn->addWidget(m_choose, 0, Qt::AlignLeft);
     chooseColumn->addWidget(
         secondaryLabel(QStringLiteral("A clear, front-facing photo works best."), captionSize));
     photoRow->addLayout(chooseColumn, 1);
@@ -151,7 +150,6 @@ void AddCharacterView::buildLayout() {
     auto* buttons = new QHBoxLayout;
     auto* cancel = new QPushButton(QStringLiteral("Cancel"));
     cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &AddCharacterView::reject);
     buttons->addWidget(cancel);
     buttons->addStretch(1);
@@ -226,11 +224,28 @@ void AddCharacterView::fitHeight() {
 QCoro::Task<> AddCharacterView::pickPhoto() {
     const QPointer<AddCharacterView> self(this);
     const QString path = co_await m_chooser.chooseImageFile(this);
-    if (!self || path.isEmpty())
+    if (!self)
         co_return;
+    if (path.isEmpty()) {
+        focusAfterDialog(m_choose);
+        co_return;
+    }
     const QImage image = co_await QtConcurrent::run(&AddCharacterView::loadPhoto, path);
-    if (self && !image.isNull())
-        self->setPhoto(image);
+    if (!self)
+        co_return;
+    if (!image.isNull())
+        setPhoto(image);
+    // With a photo the name is what is left to do.
+    focusAfterDialog(image.isNull() ? static_cast<QWidget*>(m_choose) : m_nameField);
+}
+
+void AddCharacterView::focusAfterDialog(QWidget* widget) {
+    // The window is active again and the focus shows where the keyboard is, however the
+    // dialog was opened: the next Tab starts from a control the user can see.
+    activateWindow();
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    widget->setFocus(Qt::OtherFocusReason);
+    widget->update();
 }
 
 void AddCharacterView::start() {

@@ -46,7 +46,8 @@ public:
     bool canGenerate() const;
 
     // Asks for an image file and takes it as the photo; a cancelled dialog or a file that
-    // does not load leaves the photo as it was.
+    // does not load leaves the photo as it was. Afterwards the focus, shown, is on the name
+    // field when a photo was taken, else on "Choose photo…".
     QCoro::Task<> pickPhoto();
     // Starts a run with the trimmed name, unless there is no photo or a run is under way.
     void start();
@@ -74,6 +75,7 @@ private:
     void setStarting(bool starting);
     void refresh();
     void fitHeight();
+    void focusAfterDialog(QWidget* widget);
 
     std::unique_ptr<CharacterGenerator> m_gen;
     ImageFileChooser& m_chooser;
@@ -86,6 +88,7 @@ private:
     bool m_canGenerate = false;
 
     PhotoWell* m_photoWell = nullptr;
+    QPushButton* m_choose = nullptr;
     QLineEdit* m_nameField = nullptr;
     QWidget* m_progressRow = nullptr;
     BusySpinner* m_spinner = nullptr;

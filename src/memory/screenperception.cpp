@@ -435,6 +435,25 @@ void ScreenPerception::removeExclusion(const QString& text) {
     storeExclusions();
 }
 
+QCoro::Task<QStringList> ScreenPerception::appsShownNow() {
+    const QPointer<ScreenPerception> self(this);
+    const std::optional<QList<StackedWindow>> windows = co_await m_windows.windows();
+    if (!self || !windows)
+        co_return {};
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    QStringList names;
+    for (const StackedWindow& window : *windows) {
+        // Exclusions match names: an application without one could not be excluded by it.
+        const QString name = window.app.name.value_or(QString()).trimmed();
+        if (name.isEmpty() || window.app.pid == ownPid || isExcluded(window.app) ||
+            names.contains(name, Qt::CaseInsensitive))
+            continue;
+        names << name;
+    }
+    names.sort(Qt::CaseInsensitive);
+    co_return names;
+}
+
 void ScreenPerception::storeExclusions() {
     m_settings.setValue(exclusionsKey, m_userExclusions);
     Q_EMIT userExclusionsChanged();

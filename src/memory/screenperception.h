@@ -106,6 +106,10 @@ public:
     bool paused() const;
     void addExclusion(const QString& text);
     void removeExclusion(const QString& text);
+    // The names of the applications with a window shown now that could still be excluded:
+    // not ours, not kept out already; each once, in alphabetical order. Empty where the
+    // desktop does not tell its windows.
+    QCoro::Task<QStringList> appsShownNow();
     void openScreenRecordingSettings();
     // Asks the desktop again for the screen (the screenshot portal, where it refused).
     void askForCaptureAgain();

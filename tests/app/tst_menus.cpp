@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/menuitems.h"
 #include "app/petcontrolmenu.h"
+#include "app/petpanel.h"
 #include "app/traymenu.h"
 
 #include <QActionGroup>
@@ -207,6 +208,45 @@ private Q_SLOTS:
         QFETCH(QString, title);
         const auto name = displayName.isNull() ? std::nullopt : std::optional(displayName);
         QCOMPARE(PetControlMenu::characterTitle(id, name), title);
+    }
+
+    // The pet's menu opens from a right press where it was, and from the Menu key or
+    // Shift+F10 over the pet's middle; other keys and a left press open nothing.
+    void petPanelOpensItsMenu_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("right press") << "right" << true;
+        QTest::newRow("Menu key") << "menu" << true;
+        QTest::newRow("Shift+F10") << "shift+f10" << true;
+        QTest::newRow("F10 alone") << "f10" << false;
+        QTest::newRow("Ctrl+Shift+F10") << "ctrl+shift+f10" << false;
+        QTest::newRow("left press") << "left" << false;
+    }
+
+    void petPanelOpensItsMenu() {
+        QFETCH(QString, input);
+        QFETCH(bool, opens);
+        PetPanel panel;
+        QList<QPoint> opened;
+        panel.onMenu = [&opened](QPoint at) { opened << at; };
+        const QPoint press(20, 30);
+        if (input == QLatin1String("right") || input == QLatin1String("left"))
+            QTest::mousePress(&panel,
+                              input == QLatin1String("right") ? Qt::RightButton : Qt::LeftButton,
+                              {}, press);
+        else if (input == QLatin1String("menu"))
+            QTest::keyClick(&panel, Qt::Key_Menu);
+        else if (input == QLatin1String("shift+f10"))
+            QTest::keyClick(&panel, Qt::Key_F10, Qt::ShiftModifier);
+        else if (input == QLatin1String("ctrl+shift+f10"))
+            QTest::keyClick(&panel, Qt::Key_F10, Qt::ShiftModifier | Qt::ControlModifier);
+        else
+            QTest::keyClick(&panel, Qt::Key_F10);
+        QCOMPARE(opened.size(), opens ? 1 : 0);
+        if (opens)
+            QCOMPARE(
+                opened.first(),
+                panel.mapToGlobal(input == QLatin1String("right") ? press : panel.rect().center()));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -241,6 +242,54 @@ private Q_SLOTS:
         QCOMPARE(f.controller->state().cursorMode(), CursorMode::attract);
         named<QCheckBox>(*f.window, "Launch at login")->setChecked(true);
         QVERIFY(f.app.launchAtLogin.isEnabled());
+    }
+
+    // "Running Apps…" offers the applications with a window open, each once, without ours
+    // and those kept out already; the one picked is excluded, and typing a name still works.
+    void excludesAnAppWithAWindowOpen() {
+        Fixture f;
+        ScreenPerception& perception = f.controller->perception();
+        perception.addExclusion(QStringLiteral("Signal"));
+        const auto window = [](const QString& id, const QString& name, qint64 pid) {
+            StackedWindow shown;
+            shown.frame = QRect(0, 0, 800, 600);
+            shown.app = RunningApplication{id, name, pid};
+            shown.title = name;
+            return shown;
+        };
+        f.app.fake.windowStack.list = {
+            window(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), 300),
+            window(QStringLiteral("firefox-esr"), QStringLiteral("Firefox ESR"), 100),
+            window(QStringLiteral("firefox-esr"), QStringLiteral("Firefox ESR"), 100),
+            window(QStringLiteral("tamsel"), QStringLiteral("Tamsel"),
+                   QCoreApplication::applicationPid()),
+            window(QStringLiteral("org.keepassxc.KeePassXC"), QStringLiteral("KeePassXC"), 400),
+            window(QStringLiteral("signal-desktop"), QStringLiteral("Signal"), 500),
+            window(QStringLiteral("xterm"), QString(), 600),
+            window(QStringLiteral("org.gnome.Calculator"), QStringLiteral("Calculator"), 700),
+        };
+        QSignalSpy offered(f.window.get(), &SettingsWindow::runningAppsOffered);
+        named<QPushButton>(*f.window, "Exclude one of the running apps")->click();
+        QTRY_COMPARE(offered.size(), 1);
+        auto* menu = offered.first().first().value<QMenu*>();
+        QStringList titles;
+        for (const QAction* action : menu->actions())
+            titles << action->text();
+        QCOMPARE(titles, (QStringList{"Calculator", "Firefox ESR", "Terminal"}));
+        menu->actions().at(1)->trigger();
+        QCOMPARE(perception.userExclusions(), (QStringList{"signal", "firefox esr"}));
+        QVERIFY(perception.isExcluded(f.app.fake.windowStack.list.at(1).app));
+
+        // Where the desktop tells no windows, the menu says so and adding by name remains.
+        f.app.fake.windowStack.known = false;
+        named<QPushButton>(*f.window, "Exclude one of the running apps")->click();
+        QTRY_COMPARE(offered.size(), 2);
+        menu = offered.last().first().value<QMenu*>();
+        QCOMPARE(menu->actions().size(), 1);
+        QVERIFY(!menu->actions().first()->isEnabled());
+        named<QLineEdit>(*f.window, "App to exclude")->setText(QStringLiteral("Terminal"));
+        named<QPushButton>(*f.window, "Add")->click();
+        QCOMPARE(perception.userExclusions(), (QStringList{"signal", "firefox esr", "terminal"}));
     }
 };
 
