@@ -204,6 +204,11 @@ void HttpConnection::answer(FunctionResult result, bool keepAlive) {
     response.body() = result.body.dump();
     response.keep_alive(keepAlive);
     response.prepare_payload();
+    // Logged before the write: a caller may have the answer, and the server may be stopped,
+    // before the write's completion is handled.
+    if (!m_method.empty())
+        m_server.logRequest(m_method, m_path, response.result_int(), Clock::now() - m_headTime,
+                            m_declaredLength, response.body().size());
     setDeadline(writeTimeout);
     http::async_write(m_socket, response,
                       [self = shared_from_this()](beast::error_code error, std::size_t) {
@@ -213,9 +218,6 @@ void HttpConnection::answer(FunctionResult result, bool keepAlive) {
 
 void HttpConnection::onAnswerWritten(beast::error_code error) {
     const bool keepAlive = m_response->keep_alive();
-    if (!m_method.empty())
-        m_server.logRequest(m_method, m_path, m_response->result_int(), Clock::now() - m_headTime,
-                            m_declaredLength, m_response->body().size());
     m_response.reset();
     if (error)
         return close();
