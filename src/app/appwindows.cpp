@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <memory>
 
 AppWindows::AppWindows(MainMenu& mainMenu, QObject* parent)
@@ -15,33 +16,16 @@ AppWindows::AppWindows(MainMenu& mainMenu, QObject* parent)
     , m_mainMenu(mainMenu) {}
 
 AppWindows::~AppWindows() {
-    delete m_addCharWindow;
-    delete m_nibbetWindow;
-    delete m_settingsWindow;
+    for (const QPointer<QWidget>& window : m_windows)
+        delete window;
 }
 
 QPointer<QWidget>& AppWindows::slotOf(Slot slot) {
-    switch (slot) {
-    case Slot::nibbet:
-        return m_nibbetWindow;
-    case Slot::settings:
-        return m_settingsWindow;
-    case Slot::addCharacter:
-        break;
-    }
-    return m_addCharWindow;
+    return m_windows.at(static_cast<std::size_t>(slot));
 }
 
 QWidget* AppWindows::window(Slot slot) const {
-    switch (slot) {
-    case Slot::nibbet:
-        return m_nibbetWindow;
-    case Slot::settings:
-        return m_settingsWindow;
-    case Slot::addCharacter:
-        break;
-    }
-    return m_addCharWindow;
+    return m_windows.at(static_cast<std::size_t>(slot));
 }
 
 void AppWindows::show(Slot slot, const ContentFactory& content) {
@@ -104,17 +88,16 @@ void AppWindows::close(Slot slot) {
 }
 
 void AppWindows::restoreAccessoryIfNoWindows(const QWidget* except) {
-    for (const QWidget* window :
-         {window(Slot::addCharacter), window(Slot::nibbet), window(Slot::settings)})
+    for (const QPointer<QWidget>& window : m_windows)
         if (window && window != except && window->isVisible())
             return;
     setActivationPolicy(ActivationPolicy::accessory);
 }
 
 bool AppWindows::anyVisible() const {
-    return (m_addCharWindow && m_addCharWindow->isVisible()) ||
-           (m_nibbetWindow && m_nibbetWindow->isVisible()) ||
-           (m_settingsWindow && m_settingsWindow->isVisible());
+    return std::any_of(m_windows.begin(), m_windows.end(), [](const QPointer<QWidget>& window) {
+        return window && window->isVisible();
+    });
 }
 
 void AppWindows::setActivationPolicy(ActivationPolicy policy) {

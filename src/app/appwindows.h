@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class MainMenu;
@@ -56,8 +57,7 @@ private:
     QPointer<QWidget>& slotOf(Slot slot);
 
     MainMenu& m_mainMenu;
-    QPointer<QWidget> m_addCharWindow;
-    QPointer<QWidget> m_nibbetWindow;
-    QPointer<QWidget> m_settingsWindow;
+    // One window at most per slot, in the order of Slot.
+    std::array<QPointer<QWidget>, 3> m_windows;
     ActivationPolicy m_policy = ActivationPolicy::accessory;
 };
