@@ -29,12 +29,11 @@ inline const QString secret = QStringLiteral("0123456789abcdef0123456789abcdef01
 // A window of another application, filled with one colour, at `client` (y down, pixels).
 inline std::unique_ptr<QWidget> place(const QString& title, const QByteArray& wmClass, QRect client,
                                       QColor color) {
-    auto window = showX11Window(title, wmClass);
+    auto window = showX11Window(title, wmClass, client);
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, color);
     window->setPalette(palette);
     window->setAutoFillBackground(true);
-    window->setGeometry(client);
     return window;
 }
 
