@@ -3,6 +3,7 @@
 
 #include "platform/linux/busworkspace.h"
 #include "platform/linux/gnomeidleclock.h"
+#include "platform/linux/kwinwindowstack.h"
 #include "platform/linux/portalscreencapture.h"
 #include "platform/linux/shellextension.h"
 #include "platform/linux/shellwindowstack.h"
@@ -101,10 +102,14 @@ void X11Platform::chooseWorkspace() {
         }
     }
     if (!m_workspace && m_family == DesktopFamily::kde) {
+        // Listening before the script starts: it sends the windows at once.
+        auto windows = KWinWindowStack::create(sessionBus());
         if (auto kwin = BusWorkspace::fromKWin(sessionBus())) {
             m_frontWindow = [w = kwin.get()] { return w->frontWindow(); };
             m_workspace = std::move(kwin);
             source = QStringLiteral("kwin");
+            if ((m_windowStack = std::move(windows)))
+                m_windowsSource = QStringLiteral("kwin");
         }
     }
     if (!m_workspace && m_family == DesktopFamily::gnome) {
