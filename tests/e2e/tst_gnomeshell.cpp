@@ -330,7 +330,8 @@ private Q_SLOTS:
             QByteArray::fromBase64(body.value(QStringLiteral("image")).toString().toLatin1()),
             "JPEG");
         QCOMPARE(sent.size(), QSize(1280, 720));
-        sent.save(m_shots.filePath(QStringLiteral("sent.png")));
+        desktop.save(QDir::tempPath() + QStringLiteral("/tamsel-gnomeshell-desktop.png"));
+        sent.save(QDir::tempPath() + QStringLiteral("/tamsel-gnomeshell-sent.png"));
         // Over the password manager, one JPEG block in from each edge: the mask's flat colour.
         const double scale = 1280.0 / 1920.0;
         const QRect inside(int(vault.x() * scale) + 8, int(vault.y() * scale) + 8,
