@@ -89,9 +89,9 @@ const portal = {
         });
     },
 };)js")
-                                     .arg(m_shots.path())
-                                     .toUtf8() +
-                                 R"js(
+                                      .arg(m_shots.path())
+                                      .toUtf8() +
+                                  R"js(
 class TestHelper {
     enable() {
         if (Main.layoutManager._startingUp)
@@ -280,8 +280,8 @@ private Q_SLOTS:
         const QColor editorColor(34, 170, 68);
         QVERIFY(openColouredWindow(QStringLiteral("org.keepassxc.KeePassXC"), vaultColor,
                                    QSize(600, 400)));
-        QVERIFY(openColouredWindow(QStringLiteral("org.example.code"), editorColor,
-                                   QSize(900, 700)));
+        QVERIFY(
+            openColouredWindow(QStringLiteral("org.example.code"), editorColor, QSize(900, 700)));
         QTest::qWait(2000);
 
         TestBackend backend;
@@ -324,8 +324,7 @@ private Q_SLOTS:
                                 .arg(vault.width())
                                 .arg(vault.height())));
 
-        const QJsonObject body =
-            QJsonDocument::fromJson(backend.requests().first().body).object();
+        const QJsonObject body = QJsonDocument::fromJson(backend.requests().first().body).object();
         const QImage sent = QImage::fromData(
             QByteArray::fromBase64(body.value(QStringLiteral("image")).toString().toLatin1()),
             "JPEG");
@@ -342,10 +341,10 @@ private Q_SLOTS:
             for (int x = 0; x < sent.width(); ++x) {
                 const QColor c = sent.pixelColor(x, y);
                 if (inside.contains(x, y))
-                    vaultSpread = std::max({vaultSpread,
-                                            std::abs(c.red() - JpegFrame::maskColor.red()),
-                                            std::abs(c.green() - JpegFrame::maskColor.green()),
-                                            std::abs(c.blue() - JpegFrame::maskColor.blue())});
+                    vaultSpread =
+                        std::max({vaultSpread, std::abs(c.red() - JpegFrame::maskColor.red()),
+                                  std::abs(c.green() - JpegFrame::maskColor.green()),
+                                  std::abs(c.blue() - JpegFrame::maskColor.blue())});
                 editorPixels += close(c, editorColor, 16);
             }
         QVERIFY2(vaultSpread <= 16, qPrintable(QString::number(vaultSpread)));

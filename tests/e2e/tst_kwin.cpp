@@ -30,10 +30,11 @@ std::optional<QRect> x11Frame(const QString& title) {
         info.insert(line.section(QLatin1Char(':'), 0, 0).trimmed(),
                     line.section(QLatin1Char(':'), 1).trimmed().toInt());
     // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
-    const QStringList extents = runTool(QStringLiteral("xprop"),
-                                        {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")})
-                                    .section(QLatin1Char('='), 1)
-                                    .split(QLatin1Char(','));
+    const QStringList extents =
+        runTool(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")})
+            .section(QLatin1Char('='), 1)
+            .split(QLatin1Char(','));
     if (extents.size() != 4)
         return std::nullopt;
     const int left = extents[0].trimmed().toInt();

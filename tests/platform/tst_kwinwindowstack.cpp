@@ -15,8 +15,8 @@ Q_DECLARE_METATYPE(std::optional<QList<StackedWindow>>)
 class TestKWinWindowStack : public QObject {
     Q_OBJECT
 
-    static StackedWindow window(QRect frame, const QString& appId, const QString& name,
-                                qint64 pid, const QString& title, bool active) {
+    static StackedWindow window(QRect frame, const QString& appId, const QString& name, qint64 pid,
+                                const QString& title, bool active) {
         return StackedWindow{frame, RunningApplication{appId, name, pid}, title, active};
     }
 
@@ -39,9 +39,9 @@ private Q_SLOTS:
         QTest::newRow("a fractional frame covers every pixel it touches")
             << QByteArray(R"([{"x":10.5,"y":20.25,"width":100,"height":50.5,"instance":"a",
                  "wmClass":"A","title":"","pid":0,"active":false}])")
-            << std::optional(QList<StackedWindow>{
-                   window(QRect(10, 20, 101, 51), QStringLiteral("a"), QStringLiteral("A"), 0,
-                          QString(), false)});
+            << std::optional(
+                   QList<StackedWindow>{window(QRect(10, 20, 101, 51), QStringLiteral("a"),
+                                               QStringLiteral("A"), 0, QString(), false)});
         QTest::newRow("nothing shown") << QByteArray("[]") << std::optional(QList<StackedWindow>{});
         QTest::newRow("an empty window shows nothing")
             << QByteArray(R"([{"x":5,"y":5,"width":0,"height":30,"instance":"a","wmClass":"A"}])")
@@ -49,8 +49,8 @@ private Q_SLOTS:
         QTest::newRow("a window without a place: no list")
             << QByteArray(R"([{"x":5,"y":5,"width":100,"instance":"a","wmClass":"A"}])")
             << std::optional<QList<StackedWindow>>();
-        QTest::newRow("not a list") << QByteArray(R"({"x":5})")
-                                    << std::optional<QList<StackedWindow>>();
+        QTest::newRow("not a list")
+            << QByteArray(R"({"x":5})") << std::optional<QList<StackedWindow>>();
         QTest::newRow("not JSON") << QByteArray("[{") << std::optional<QList<StackedWindow>>();
     }
 
@@ -66,7 +66,8 @@ private Q_SLOTS:
         PrivateBus daemon;
         if (daemon.address().isEmpty())
             QSKIP(qPrintable(daemon.whyNot()));
-        QDBusConnection app = QDBusConnection::connectToBus(daemon.address(), QStringLiteral("app"));
+        QDBusConnection app =
+            QDBusConnection::connectToBus(daemon.address(), QStringLiteral("app"));
         QDBusConnection kwin =
             QDBusConnection::connectToBus(daemon.address(), QStringLiteral("kwin"));
         QDBusConnection stranger =
