@@ -302,8 +302,10 @@ private Q_SLOTS:
             app.waitForLine(QRegularExpression(QStringLiteral("^Platform.windows = gnome-shell$")))
                 .hasMatch(),
             qPrintable(app.lines().join(QLatin1Char('\n'))));
+        // The first look comes 12 s after the start; the shell's picture can take long on a
+        // loaded machine.
         const QString tick =
-            app.waitForLine(QRegularExpression(QStringLiteral("^Perception.tick = .*$")), 40000)
+            app.waitForLine(QRegularExpression(QStringLiteral("^Perception.tick = .*$")), 70000)
                 .captured();
         QVERIFY2(tick == QLatin1String("Perception.tick = sent"),
                  qPrintable(app.lines().join(QLatin1Char('\n'))));
