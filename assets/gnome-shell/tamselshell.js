@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Tells the Tamsel pet, over the session bus, which window has focus (its WM_CLASS instance
-// and class, which for a native Wayland window are its app id, and its title) and where the
-// pointer is. GNOME gives no client either on Wayland.
+// and class, which for a native Wayland window are its app id, and its title), where the
+// pointer is, and where every window shown now lies, so that "Remember my day" can paint
+// private ones over. GNOME gives no client any of this on Wayland.
 // The part both kinds of extension share: 43/extension.js.in and 45/extension.js.in wrap it
 // in the form their GNOME Shell loads, giving it Gio and GLib.
 
@@ -13,6 +14,9 @@ const description = `<node>
       <arg type="s" direction="out" name="instance"/>
       <arg type="s" direction="out" name="wmClass"/>
       <arg type="s" direction="out" name="title"/>
+    </method>
+    <method name="Windows">
+      <arg type="a(iiiisssub)" direction="out" name="windows"/>
     </method>
     <method name="Pointer">
       <arg type="i" direction="out" name="x"/>
@@ -42,6 +46,13 @@ function executableOf(pid) {
     } catch (e) {
         return '';
     }
+}
+
+// Stage coordinates to the pixels of a screenshot of the whole stage. Mutter lays monitors out
+// in physical pixels unless fractional scaling is on; then the stage is in logical pixels and
+// a screenshot is drawn at the largest scale of its monitors.
+function pictureScale() {
+    return Math.max(1, ...global.stage.peek_stage_views().map(view => view.get_scale()));
 }
 
 class TamselShell {
@@ -103,6 +114,13 @@ class TamselShell {
         this._answer(invocation, () => new GLib.Variant('(sss)', this._focused()));
     }
 
+    // The windows shown now (not minimised, on the current workspace), bottom to top: frame
+    // rectangle in the screenshot's pixels, WM_CLASS instance and class, title, pid, and
+    // whether it has focus.
+    WindowsAsync(_params, invocation) {
+        this._answer(invocation, () => new GLib.Variant('(a(iiiisssub))', [this._windows()]));
+    }
+
     PointerAsync(_params, invocation) {
         this._answer(invocation, () => new GLib.Variant('(ii)', global.get_pointer().slice(0, 2)));
     }
@@ -114,6 +132,24 @@ class TamselShell {
             return ['', '', ''];
         const wmClass = window.get_wm_class() || '';
         return [window.get_wm_class_instance() || wmClass, wmClass, window.get_title() || ''];
+    }
+
+    _windows() {
+        const workspace = global.workspace_manager.get_active_workspace();
+        const focus = global.display.focus_window;
+        const scale = pictureScale();
+        return global.get_window_actors().map(actor => actor.meta_window)
+            .filter(window => window && !window.minimized && window.located_on_workspace(workspace))
+            .map(window => {
+                const frame = window.get_frame_rect();
+                const left = Math.floor(frame.x * scale);
+                const top = Math.floor(frame.y * scale);
+                const wmClass = window.get_wm_class() || '';
+                return [left, top, Math.ceil((frame.x + frame.width) * scale) - left,
+                    Math.ceil((frame.y + frame.height) * scale) - top,
+                    window.get_wm_class_instance() || wmClass, wmClass, window.get_title() || '',
+                    Math.max(window.get_pid(), 0), window === focus];
+            });
     }
 
     _announce() {

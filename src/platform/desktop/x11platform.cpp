@@ -3,8 +3,10 @@
 
 #include "platform/linux/busworkspace.h"
 #include "platform/linux/gnomeidleclock.h"
+#include "platform/linux/kwinwindowstack.h"
 #include "platform/linux/portalscreencapture.h"
 #include "platform/linux/shellextension.h"
+#include "platform/linux/shellwindowstack.h"
 #include "platform/linux/waylandpointer.h"
 #include "platform/trace.h"
 #include "platform/wayland/waylandidleclock.h"
@@ -61,15 +63,12 @@ X11Platform::X11Platform()
     , m_screenCapture(makeScreenCapture()) {
     TAMSEL_TRACE() << "Platform.desktop = " << DesktopFamilies::name(m_family);
     // Through XWayland the X server knows only the XWayland windows.
-    if (!isWaylandSession())
-        m_windowStack = X11WindowStack::create();
+    if (!isWaylandSession() && (m_windowStack = X11WindowStack::create()))
+        m_windowsSource = QStringLiteral("x11");
     chooseIdleClock();
     chooseWorkspace();
     choosePointer();
-    TAMSEL_TRACE() << "Platform.windows = "
-                   << (m_windowStack     ? "x11"
-                       : m_listedWindows ? "wlroots-list"
-                                         : "none");
+    TAMSEL_TRACE() << "Platform.windows = " << m_windowsSource;
 }
 
 X11Platform::~X11Platform() = default;
@@ -97,15 +96,20 @@ void X11Platform::chooseWorkspace() {
             m_frontWindow = [w = wlr.get()] { return w->frontWindow(); };
             // It lists the windows too, though not where they are.
             m_listedWindows = wlr.get();
+            m_windowsSource = QStringLiteral("wlroots-list");
             m_workspace = std::move(wlr);
             source = QStringLiteral("wlroots");
         }
     }
     if (!m_workspace && m_family == DesktopFamily::kde) {
+        // Listening before the script starts: it sends the windows at once.
+        auto windows = KWinWindowStack::create(sessionBus());
         if (auto kwin = BusWorkspace::fromKWin(sessionBus())) {
             m_frontWindow = [w = kwin.get()] { return w->frontWindow(); };
             m_workspace = std::move(kwin);
             source = QStringLiteral("kwin");
+            if ((m_windowStack = std::move(windows)))
+                m_windowsSource = QStringLiteral("kwin");
         }
     }
     if (!m_workspace && m_family == DesktopFamily::gnome) {
@@ -113,6 +117,8 @@ void X11Platform::chooseWorkspace() {
             m_frontWindow = [w = shell.get()] { return w->frontWindow(); };
             m_workspace = std::move(shell);
             source = QStringLiteral("gnome-extension");
+            if ((m_windowStack = ShellWindowStack::create(sessionBus())))
+                m_windowsSource = QStringLiteral("gnome-shell");
         }
     }
     // On Wayland without a better source, XWayland still names its own windows in front.

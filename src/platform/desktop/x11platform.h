@@ -67,8 +67,10 @@ private:
     X11FullscreenWatch m_fullscreen;
     std::unique_ptr<ScreenCapture> m_screenCapture;
     NoScreenCapture m_noScreenCapture;
+    // Where the windows lie: the X server's stack, or the desktop's own list on Wayland.
     std::unique_ptr<WindowStack> m_windowStack;
     // The front-application source's list of windows, where it has one (wlroots).
     WindowStack* m_listedWindows = nullptr;
     NoWindowStack m_noWindowStack;
+    QString m_windowsSource = QStringLiteral("none");
 };
