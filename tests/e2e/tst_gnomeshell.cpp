@@ -29,8 +29,9 @@ class TestGnomeShell : public QObject {
     std::unique_ptr<WaylandSession> m_session;
 
     // The shell starts in the overview, where no window gets focus; a test-only extension
-    // closes it once the shell is up, as a user would, and moves the pointer on request
-    // through a virtual pointer device, as a mouse would. It also stands in for the desktop
+    // closes it once the shell is up, as a user would, moves the pointer on request through a
+    // virtual pointer device, as a mouse would, and brings a window to the front, as a click
+    // on it would. It also stands in for the desktop
     // portal's Screenshot (none runs here): it takes the shell's own picture of the whole
     // desktop, as GNOME's portal does, and keeps a copy in `m_shots` for the test to compare.
     // It takes the form its shell loads, as ours does: a legacy script before GNOME Shell 45,
@@ -60,6 +61,9 @@ import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
 const description = `<node><interface name="org.tamsel.Test">
   <method name="MovePointer">
     <arg type="d" direction="in" name="x"/><arg type="d" direction="in" name="y"/>
+  </method>
+  <method name="Activate">
+    <arg type="s" direction="in" name="appId"/>
   </method>
 </interface></node>`;
 const portalDescription = `<node><interface name="org.freedesktop.portal.Screenshot">
@@ -106,6 +110,12 @@ class TestHelper {
             MovePointer(x, y) {
                 pointer.notify_absolute_motion(GLib.get_monotonic_time(), x, y);
             },
+            Activate(appId) {
+                const window = global.get_window_actors().map(actor => actor.meta_window)
+                    .find(w => w.get_gtk_application_id() === appId);
+                if (window)
+                    Main.activateWindow(window);
+            },
         });
         this._object.export(Gio.DBus.session, '/org/tamsel/Test');
         Gio.bus_own_name_on_connection(Gio.DBus.session, 'org.tamsel.Test',
@@ -142,6 +152,17 @@ export default class extends Extension {
                          QStringLiteral("org.tamsel.Test"), QStringLiteral("/org/tamsel/Test"),
                          QStringLiteral("org.tamsel.Test"), QStringLiteral("MovePointer"))
                      << double(to.x()) << double(to.y()));
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    }
+
+    void activate(const QString& appId) {
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(m_session->busAddress(), QStringLiteral("activate"));
+        const QDBusMessage reply =
+            bus.call(QDBusMessage::createMethodCall(
+                         QStringLiteral("org.tamsel.Test"), QStringLiteral("/org/tamsel/Test"),
+                         QStringLiteral("org.tamsel.Test"), QStringLiteral("Activate"))
+                     << appId);
         QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     }
 
@@ -278,11 +299,18 @@ private Q_SLOTS:
     void privateWindowIsPaintedOver() {
         const QColor vaultColor(200, 30, 30);
         const QColor editorColor(34, 170, 68);
+        // Wider and lower than the editor, so that some of it shows wherever the shell puts
+        // them (GNOME Shell 48 centres both, the editor in front).
         QVERIFY(openColouredWindow(QStringLiteral("org.keepassxc.KeePassXC"), vaultColor,
-                                   QSize(600, 400)));
+                                   QSize(1000, 260)));
         QVERIFY(
-            openColouredWindow(QStringLiteral("org.example.code"), editorColor, QSize(900, 700)));
+            openColouredWindow(QStringLiteral("org.example.code"), editorColor, QSize(700, 760)));
         QTest::qWait(2000);
+        // A shell may keep the focus on the first window when the second opens unasked.
+        activate(QStringLiteral("org.example.code"));
+        if (QTest::currentTestFailed())
+            return;
+        QTest::qWait(500);
 
         TestBackend backend;
         QVERIFY(backend.isListening());
