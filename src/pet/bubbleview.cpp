@@ -50,12 +50,23 @@ QRectF BubbleView::frameFor(QSizeF bubble, const QRectF& petSquare, const QRectF
     return QRectF(QPointF(std::round(frame.x()), std::round(frame.y())), size);
 }
 
-void BubbleView::showAt(const PetPainter::Pose& pose, const QRectF& petSquare, bool shapeMask) {
+QRect BubbleView::frameBeside(const QRectF& petSquare) const {
     QScreen* screen = QGuiApplication::screenAt(petSquare.center().toPoint());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRectF area = screen ? QRectF(screen->availableGeometry()) : QRectF(petSquare);
-    const QRect frame = frameFor(m_painter.bubbleSize(), petSquare, area).toRect();
+    return frameFor(m_painter.bubbleSize(), petSquare, area).toRect();
+}
+
+void BubbleView::follow(const QRectF& petSquare) {
+    // A window that only moves keeps its pixels: nothing is drawn again.
+    const QRect frame = frameBeside(petSquare);
+    if (geometry() != frame)
+        setGeometry(frame);
+}
+
+void BubbleView::showAt(const PetPainter::Pose& pose, const QRectF& petSquare, bool shapeMask) {
+    const QRect frame = frameBeside(petSquare);
     if (geometry() != frame)
         setGeometry(frame);
     m_shapeMask = shapeMask;

@@ -24,6 +24,8 @@ public:
 
     // Shows the bubble at `pose` beside the pet square (global, Qt's logical pixels).
     void showAt(const PetPainter::Pose& pose, const QRectF& petSquare, bool shapeMask);
+    // Moves the shown bubble beside the pet square where it now stands; its picture stays.
+    void follow(const QRectF& petSquare);
     // Draws `pose` again where the window is.
     void setPose(const PetPainter::Pose& pose);
 
@@ -31,6 +33,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect frameBeside(const QRectF& petSquare) const;
     void updateMask();
 
     PetPainter& m_painter;

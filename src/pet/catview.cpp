@@ -73,7 +73,7 @@ QWidget* CatView::bubbleWindow() const {
 
 void CatView::windowMoved() {
     if (bubbleWindow())
-        updateBubble(m_scheduler.now(), true);
+        m_bubbleView->follow(petSquareOnScreen());
 }
 
 QRectF CatView::petSquareOnScreen() const {
