@@ -3,6 +3,7 @@
 #include "platform/pointstring.h"
 #include "testbackend.h"
 
+#include <QNetworkAccessManager>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTest>
@@ -254,6 +255,15 @@ private Q_SLOTS:
         if (frameShown)
             frameShown();
         QCOMPARE(finished.count(), 1);
+    }
+
+    void aRestingPetMakesNothingOfTheNetwork() {
+        // No backend set up, nothing switched on: a minute at rest sends nothing, so Qt's
+        // network objects (and the code behind them) are never made.
+        Fixture f;
+        QVERIFY(f.make().start());
+        f.fake.scheduler.advance(60);
+        QVERIFY(f.client.findChildren<QNetworkAccessManager*>().isEmpty());
     }
 
     void secondCopyRunsWhenAllowed() {
