@@ -59,18 +59,15 @@ bool AppController::start() {
     if (m_options.singleInstance && !m_instanceLock.tryAcquire())
         return false;
     installMainMenu();
-    m_trayIcon = std::make_unique<TrayIcon>([this](QMenu& menu) { showContextMenu(menu); });
-    m_trayIcon->onLeftClick = [self = QPointer(this)] {
-        if (self)
-            self->showNibbetPanel(std::nullopt);
-    };
-    if (m_backendStatus) {
+    if (m_backendStatus)
         connect(m_backendStatus, &BackendStatus::changed, this,
                 &AppController::backendStatusChanged);
-        m_trayIcon->trayIcon().setToolTip(TrayIcon::toolTip + QLatin1Char('\n') +
-                                          m_backendStatus->text());
-    }
     setupPetPanel();
+    // The tray icon and the greeting bubble (with the fonts they load) wait until the pet is
+    // on the screen: the user sees it sooner.
+    m_waitingForFirstFrame = m_whenFirstFrameShown && m_petPanel->isVisible();
+    if (m_waitingForFirstFrame)
+        m_parts.sampler.holdGreeting();
     m_parts.sampler.start();
     connect(&m_parts.characters, &Characters::quibCharacterChanged, &m_parts.state,
             &PetState::refreshCharacter);
@@ -78,7 +75,27 @@ bool AppController::start() {
     // The add-character window a second after launch, for working on it.
     if (m_options.openAddCharacter)
         m_platform.scheduler.afterGuarded(this, 1.0, [this] { showAddCharacter(); });
+    if (m_waitingForFirstFrame)
+        m_whenFirstFrameShown(weakly(&AppController::finishStart));
+    else
+        finishStart();
     return true;
+}
+
+void AppController::finishStart() {
+    if (m_trayIcon)
+        return;
+    m_waitingForFirstFrame = false;
+    m_trayIcon = std::make_unique<TrayIcon>([this](QMenu& menu) { showContextMenu(menu); });
+    m_trayIcon->onLeftClick = [self = QPointer(this)] {
+        if (self)
+            self->showNibbetPanel(std::nullopt);
+    };
+    if (m_backendStatus)
+        m_trayIcon->trayIcon().setToolTip(TrayIcon::toolTip + QLatin1Char('\n') +
+                                          m_backendStatus->text());
+    m_parts.sampler.releaseGreeting();
+    Q_EMIT startFinished();
 }
 
 void AppController::attachSettings(SettingsFactory factory, BackendStatus* status) {
@@ -118,6 +135,7 @@ void AppController::setUpHooks() {
 
 void AppController::setupPetPanel() {
     const PetStage stage = m_stageFactory(*this);
+    m_whenFirstFrameShown = stage.whenFirstFrameShown;
     m_petPanel = &stage.panel;
     m_roamer = &stage.roamer;
     m_reactor = &stage.reactor;
@@ -177,6 +195,9 @@ void AppController::toggleHidden() {
     TAMSEL_TRACE() << "PetState.isHidden = " << (state.isHidden() ? "true" : "false");
     if (state.isHidden()) {
         m_petPanel->hide();
+        // Hidden before its first frame, the pet shows none: the start goes on without it.
+        if (m_waitingForFirstFrame)
+            finishStart();
     } else if (!m_outOfTheWay) {
         m_petPanel->show();
         m_reactor->ensureRunning();
@@ -243,6 +264,8 @@ void AppController::fullscreenChanged() {
         return;
     if (outOfTheWay) {
         m_petPanel->hide();
+        if (m_waitingForFirstFrame)
+            finishStart();
     } else {
         m_petPanel->show();
         m_reactor->ensureRunning();

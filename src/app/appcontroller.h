@@ -130,6 +130,7 @@ public:
     void nudgeArrived(const QString& text, const std::optional<QString>& utterance);
     void ritualMessageArrived(const QString& text);
 
+    // Made once the pet's first frame is on the screen (or the pet starts out of sight).
     TrayIcon* trayIcon() const { return m_trayIcon.get(); }
     AppWindows& windows() { return *m_windows; }
     NibbetPanelView* nibbetWindow() const;
@@ -157,7 +158,14 @@ public:
     // The pet's size, one of petScales; 1 unless set.
     const QString petScaleKey = QStringLiteral("tamsel.petScale");
 
+Q_SIGNALS:
+    // The start is complete: the pet's first frame is on the screen (or the pet started out of
+    // sight), the tray icon is there and the greeting is on its way.
+    void startFinished();
+
 private:
+    // What waits for the pet's first frame: the tray icon and the greeting.
+    void finishStart();
     void setUpMovement();
     void cursorModeChanged();
     void setUpHooks();
@@ -182,6 +190,8 @@ private:
     CursorReactor* m_reactor = nullptr;
     PetPlacement* m_placement = nullptr;
     bool m_outOfTheWay = false;
+    std::function<void(std::function<void()>)> m_whenFirstFrameShown;
+    bool m_waitingForFirstFrame = false;
     QMetaObject::Connection m_modeObserver;
     bool m_checkingUpdates = false;
     SettingsFactory m_settingsFactory;

@@ -135,7 +135,12 @@ PetStage CompositionRoot::makePetStage(AppController& controller) {
     m_placement =
         std::make_unique<PetPlacement>(*m_petPanel, *m_roamer, *m_reactor, m_platform.screens,
                                        m_platform.pointer, m_platform.settings);
-    return {*m_petPanel, *m_roamer, *m_reactor, *m_placement};
+    auto whenShown = [panel = QPointer<PetPanel>(panel)](std::function<void()> then) {
+        if (panel)
+            QObject::connect(panel, &PetPanel::firstFrameShown, panel, std::move(then),
+                             Qt::SingleShotConnection);
+    };
+    return {*m_petPanel, *m_roamer, *m_reactor, *m_placement, whenShown};
 }
 
 AddCharacterView* CompositionRoot::makeAddCharacterView(AddCharacterView::DoneCallback onDone,

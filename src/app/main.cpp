@@ -13,7 +13,6 @@
 #include "platform/linux/xdgautostart.h"
 
 #include <QApplication>
-#include <QNetworkAccessManager>
 #include <QProcessEnvironment>
 
 #include <cstdio>
@@ -85,8 +84,7 @@ int main(int argc, char** argv) {
     const Platform& platform = root.platform();
     XdgAutostart autostart(XdgAutostart::defaultDir(), QCoreApplication::applicationFilePath());
     MessageBoxAlerts alerts;
-    QNetworkAccessManager network;
-    UpdateChecker updater(platform.settings, network, platform.scheduler,
+    UpdateChecker updater(platform.settings, platform.scheduler,
                           QVersionNumber::fromString(QCoreApplication::applicationVersion()));
     ProcessLifecycle lifecycle(QCoreApplication::applicationFilePath(),
                                {AppCommand::relaunchOption});

@@ -51,11 +51,17 @@ void PetPanel::resizeEvent(QResizeEvent* event) {
 
 bool PetPanel::event(QEvent* event) {
     // The first paint of the panel is the first frame the user sees.
+    bool first = false;
     if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint) {
         if (!m_exposedOnce) {
             m_exposedOnce = true;
+            first = true;
             TAMSEL_TRACE() << "PetPanel.firstFrame";
         }
     }
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    // Queued, so whatever waits for the frame starts after it is on its way to the screen.
+    if (first)
+        QMetaObject::invokeMethod(this, &PetPanel::firstFrameShown, Qt::QueuedConnection);
+    return handled;
 }

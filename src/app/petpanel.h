@@ -26,6 +26,10 @@ public:
 
     std::function<void(QPoint globalPosition)> onMenu;
 
+Q_SIGNALS:
+    // Once, after the first paint of the panel has been handed to the window system.
+    void firstFrameShown();
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

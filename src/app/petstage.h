@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
+
 class CursorReactor;
 class PetPlacement;
 class PetWindow;
@@ -13,4 +15,7 @@ struct PetStage {
     Roamer& roamer;
     CursorReactor& reactor;
     PetPlacement& placement;
+    // Calls its argument once the pet's first frame is on the screen; none: the window shows
+    // nothing of its own, and what waits for that frame goes on at once.
+    std::function<void(std::function<void()>)> whenFirstFrameShown = {};
 };

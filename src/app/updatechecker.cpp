@@ -18,12 +18,13 @@ UpdateChecker::Outcome failed(QString reason) {
 
 } // namespace
 
-UpdateChecker::UpdateChecker(SettingsStore& settings, QNetworkAccessManager& network,
-                             Scheduler& scheduler, QVersionNumber currentVersion)
+UpdateChecker::UpdateChecker(SettingsStore& settings, Scheduler& scheduler,
+                             QVersionNumber currentVersion)
     : m_settings(settings)
-    , m_network(network)
     , m_scheduler(scheduler)
     , m_currentVersion(std::move(currentVersion)) {}
+
+UpdateChecker::~UpdateChecker() = default;
 
 QCoro::Task<UpdateChecker::Outcome> UpdateChecker::check() {
     const QVariant setting = m_settings.value(feedKey);
@@ -38,7 +39,9 @@ QCoro::Task<UpdateChecker::Outcome> UpdateChecker::check() {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("Tamsel/%1").arg(m_currentVersion.toString()));
-    const std::unique_ptr<QNetworkReply> reply(m_network.get(request));
+    if (!m_network)
+        m_network = std::make_unique<QNetworkAccessManager>();
+    const std::unique_ptr<QNetworkReply> reply(m_network->get(request));
     bool tooLarge = false;
     bool tooSlow = false;
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),

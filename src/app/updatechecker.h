@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVersionNumber>
 
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -35,15 +36,17 @@ public:
     static constexpr qint64 maxFeedBytes = 256 * 1024;
     static constexpr double timeoutSeconds = 15;
 
-    UpdateChecker(SettingsStore& settings, QNetworkAccessManager& network, Scheduler& scheduler,
-                  QVersionNumber currentVersion);
+    UpdateChecker(SettingsStore& settings, Scheduler& scheduler, QVersionNumber currentVersion);
+    ~UpdateChecker();
 
     QCoro::Task<Outcome> check();
     Message message(const Outcome& outcome) const;
 
 private:
     SettingsStore& m_settings;
-    QNetworkAccessManager& m_network;
+    // Made for the first check, so a run that checks nothing keeps Qt's network code out of
+    // memory.
+    std::unique_ptr<QNetworkAccessManager> m_network;
     Scheduler& m_scheduler;
     QVersionNumber m_currentVersion;
 };

@@ -41,10 +41,7 @@ BackendClient::BackendClient(const BackendSettingsHolder& settings, Scheduler& s
                              QObject* parent)
     : QObject(parent)
     , m_settings(settings)
-    , m_scheduler(scheduler)
-    // No disk cache unless one is set, and a cookie jar in memory. It never waits for
-    // connectivity: without a route a request fails at once.
-    , m_manager(new QNetworkAccessManager(this)) {}
+    , m_scheduler(scheduler) {}
 
 BackendClient::~BackendClient() = default;
 
@@ -102,6 +99,11 @@ QCoro::Task<BackendReply> BackendClient::send(BackendRequest request) {
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                 QNetworkRequest::ManualRedirectPolicy);
 
+    // Made for the first request: a run that never asks the backend keeps Qt's network code
+    // out of memory. No disk cache unless one is set, and a cookie jar in memory. It never
+    // waits for connectivity: without a route a request fails at once.
+    if (!m_manager)
+        m_manager = new QNetworkAccessManager(this);
     QNetworkReply* reply =
         m_manager->sendCustomRequest(networkRequest, request.method, request.body);
     bool tooLarge = false;

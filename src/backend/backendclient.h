@@ -56,5 +56,5 @@ Q_SIGNALS:
 private:
     const BackendSettingsHolder& m_settings;
     Scheduler& m_scheduler;
-    QNetworkAccessManager* m_manager;
+    QNetworkAccessManager* m_manager = nullptr;
 };

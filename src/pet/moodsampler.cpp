@@ -42,7 +42,22 @@ QCoro::Task<> MoodSampler::startSampling() {
                 evaluate(false);
         },
         1.0);
-    m_state.greet();
+    if (m_greetingHeld)
+        m_greetingDue = true;
+    else
+        m_state.greet();
+}
+
+void MoodSampler::holdGreeting() {
+    m_greetingHeld = true;
+}
+
+void MoodSampler::releaseGreeting() {
+    m_greetingHeld = false;
+    if (m_greetingDue) {
+        m_greetingDue = false;
+        m_state.greet();
+    }
 }
 
 QCoro::Task<bool> MoodSampler::evaluate(bool announce) {

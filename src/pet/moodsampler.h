@@ -37,6 +37,11 @@ public:
 
     // Takes the first look, then starts the pet, greets and keeps looking.
     void start();
+    // The greeting waits until releaseGreeting(): the app holds it back until the pet's first
+    // frame is on the screen, so the bubble and its fonts do not delay that frame.
+    void holdGreeting();
+    // Greets now if the first look is done, else as soon as it is.
+    void releaseGreeting();
 
 private:
     QCoro::Task<> startSampling();
@@ -57,4 +62,6 @@ private:
     // decide. Ticks wait while it is still asking.
     quint64 m_sample = 0;
     bool m_sampling = false;
+    bool m_greetingHeld = false;
+    bool m_greetingDue = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/pointstring.h"
 #include "testbackend.h"
 
+#include <QNetworkAccessManager>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTest>
@@ -204,6 +205,65 @@ private Q_SLOTS:
         QVERIFY(!second.start());
         QCOMPARE(second.state().bubble(), QString());
         QVERIFY(!second.trayIcon());
+    }
+
+    void trayAndGreetingWaitForTheFirstFrame_data() {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("finishedAtStart");
+        QTest::newRow("the frame is shown") << QStringLiteral("frame") << false;
+        QTest::newRow("hidden before its frame") << QStringLiteral("hide") << false;
+        // A fullscreen window covers the pet's place: no frame is coming.
+        QTest::newRow("out of the way from the start") << QString() << true;
+    }
+
+    void trayAndGreetingWaitForTheFirstFrame() {
+        QFETCH(QString, then);
+        QFETCH(bool, finishedAtStart);
+        Fixture f;
+        if (finishedAtStart)
+            f.fake.fullscreen.set(QRectF(0, 0, 1440, 900));
+        std::function<void()> frameShown;
+        AppController d(
+            f.fake.platform(), f.parts(), f.options, f.shellServices(),
+            [&f, &frameShown](AppController& controller) {
+                PetStage stage = f.makePetStage(controller);
+                stage.whenFirstFrameShown = [&frameShown](std::function<void()> call) {
+                    frameShown = std::move(call);
+                };
+                return stage;
+            },
+            {}, f.dir.filePath(QStringLiteral("lock")));
+        QSignalSpy finished(&d, &AppController::startFinished);
+        const QString greeting = QStringLiteral("hi! i'm Quib \U0001F431");
+
+        QVERIFY(d.start());
+        QCOMPARE(finished.count(), finishedAtStart ? 1 : 0);
+        QCOMPARE(d.trayIcon() != nullptr, finishedAtStart);
+        QCOMPARE(d.state().bubble() == greeting, finishedAtStart);
+        if (!finishedAtStart) {
+            // The pet itself is there, in its mood, before the frame.
+            QVERIFY(f.window->isVisible());
+            QVERIFY(!d.state().animator().frame().isNull());
+            if (then == QLatin1String("frame"))
+                frameShown();
+            else
+                d.toggleHidden();
+        }
+        QVERIFY(d.trayIcon());
+        QCOMPARE(d.state().bubble(), greeting);
+        // A frame that comes after all changes nothing.
+        if (frameShown)
+            frameShown();
+        QCOMPARE(finished.count(), 1);
+    }
+
+    void aRestingPetMakesNothingOfTheNetwork() {
+        // No backend set up, nothing switched on: a minute at rest sends nothing, so Qt's
+        // network objects (and the code behind them) are never made.
+        Fixture f;
+        QVERIFY(f.make().start());
+        f.fake.scheduler.advance(60);
+        QVERIFY(f.client.findChildren<QNetworkAccessManager*>().isEmpty());
     }
 
     void secondCopyRunsWhenAllowed() {

@@ -5,7 +5,6 @@
 #include "testbackend.h"
 
 #include <QCoro/QCoroTask>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -18,10 +17,9 @@ class TestUpdateChecker : public QObject {
 private:
     struct Fixture {
         MemorySettings settings;
-        QNetworkAccessManager network;
         ManualScheduler scheduler;
         TestBackend server;
-        UpdateChecker checker{settings, network, scheduler, QVersionNumber(0, 1, 0)};
+        UpdateChecker checker{settings, scheduler, QVersionNumber(0, 1, 0)};
 
         Fixture() {
             settings.setValue(UpdateChecker::feedKey, server.baseUrl() + QStringLiteral("/feed"));

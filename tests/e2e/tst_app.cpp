@@ -3,6 +3,7 @@
 #include "appprocess.h"
 #include "x11testwindow.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -18,6 +19,20 @@ private:
         env.remove(QStringLiteral("QUIB_INSTANCE"));
         return env;
     }
+    // Waits for a line matching `pattern`, wherever it comes, and answers its index (-1: none).
+    static qsizetype indexOfLine(AppProcess& app, const QRegularExpression& pattern) {
+        const auto find = [&app, &pattern]() -> qsizetype {
+            const QStringList lines = app.lines();
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                if (pattern.match(lines.at(i)).hasMatch())
+                    return i;
+            return -1;
+        };
+        QDeadlineTimer deadline(10000);
+        while (find() < 0 && !deadline.hasExpired())
+            app.waitForLine(pattern, 200);
+        return find();
+    }
     static QString panelWindowId() {
         return runTool(
                    QStringLiteral("xdotool"),
@@ -30,16 +45,15 @@ private Q_SLOTS:
     void panelAppearsTopRightAboveAndOutOfTheTaskbar() {
         AppProcess app(freshEnvironment());
         app.start();
-        QVERIFY(
-            app.waitForLine(QRegularExpression(QStringLiteral("^PetState.bubble = hi! i'm Quib")))
-                .hasMatch());
         QVERIFY(app.waitForLine(QRegularExpression(QStringLiteral("^PetPanel.firstFrame$")))
                     .hasMatch());
-        // The greeting shows in the bubble's own window, beside the pet; its trace line may
-        // come before the first frame's or after it.
-        const QRegularExpression bubbleShown(QStringLiteral("^CatView.bubbleWindow = QRect"));
-        if (app.lines().filter(bubbleShown).isEmpty())
-            QVERIFY(app.waitForLine(bubbleShown).hasMatch());
+        const qsizetype firstFrame = app.lines().indexOf(QStringLiteral("PetPanel.firstFrame"));
+        // What the pet's first frame does not need comes after it: the greeting in the
+        // bubble's own window beside the pet, and the tray icon.
+        for (const QString& after : {QStringLiteral("^PetState.bubble = hi! i'm Quib"),
+                                     QStringLiteral("^CatView.bubbleWindow = QRect"),
+                                     QStringLiteral("^StatusItem.available = ")})
+            QVERIFY2(indexOfLine(app, QRegularExpression(after)) > firstFrame, qPrintable(after));
         QString id;
         QTRY_VERIFY_WITH_TIMEOUT(!(id = panelWindowId()).isEmpty(), 5000);
 

@@ -161,7 +161,8 @@ private Q_SLOTS:
         QVERIFY(tray.ready());
         AppProcess app(environment());
         QVERIFY(launch(app));
-        QVERIFY(app.lines().contains(QStringLiteral("StatusItem.available = true")));
+        // The tray icon comes once the pet is on the screen.
+        QVERIFY(app.waitForLine(line(QStringLiteral("^StatusItem.available = true$"))).hasMatch());
         QString icon;
         QTRY_VERIFY_WITH_TIMEOUT(!(icon = trayIconWindow(app.process().processId())).isEmpty(),
                                  5000);
@@ -288,7 +289,8 @@ private Q_SLOTS:
     void withoutATrayThePetMenuCarriesEverythingAndASecondStartShowsThePet() {
         AppProcess app(environment());
         QVERIFY(launch(app));
-        QVERIFY(app.lines().contains(QStringLiteral("StatusItem.available = false")));
+        // The tray icon comes once the pet is on the screen.
+        QVERIFY(app.waitForLine(line(QStringLiteral("^StatusItem.available = false$"))).hasMatch());
         QVERIFY(openPetMenu(app).endsWith(
             QStringLiteral("Add Character…) | — | Nibbet: offline planner only — Set up a "
                            "backend… | — | Open Nibbet… | Nibbet, say hi 👋 | — | Launch at Login "

@@ -31,6 +31,43 @@ private Q_SLOTS:
         QVERIFY(state.bubble().isNull());
     }
 
+    void heldGreetingComesOnceReleasedAndStarted_data() {
+        QTest::addColumn<bool>("releasedBeforeTheFirstLook");
+        QTest::newRow("released while the browser is read") << true;
+        QTest::newRow("released after the first look") << false;
+    }
+
+    void heldGreetingComesOnceReleasedAndStarted() {
+        QFETCH(bool, releasedBeforeTheFirstLook);
+        FakePet pet(QStringLiteral("cat"), true);
+        FakePlatform& fake = pet.fake;
+        fake.browserTabs.holding = true;
+        fake.browserTabs.addresses[QStringLiteral("firefox")] =
+            QStringLiteral("https://meet.google.com/x");
+        fake.workspace.front = app("firefox", "Firefox");
+        PetState& state = pet.state;
+        const QString greeting = QStringLiteral("hi! i'm Quib \U0001F431");
+        QSignalSpy bubbles(&state, &PetState::bubbleChanged);
+
+        pet.sampler.holdGreeting();
+        pet.sampler.start();
+        if (releasedBeforeTheFirstLook) {
+            pet.sampler.releaseGreeting();
+            QVERIFY(state.bubble().isNull());
+            QVERIFY(fake.browserTabs.release());
+        } else {
+            QVERIFY(fake.browserTabs.release());
+            QCOMPARE(state.mood(), Mood::meeting);
+            QVERIFY(state.bubble().isNull());
+            pet.sampler.releaseGreeting();
+        }
+        QCOMPARE(state.mood(), Mood::meeting);
+        QCOMPARE(state.bubble(), greeting);
+        // Greeted once, whatever comes after.
+        pet.sampler.releaseGreeting();
+        QCOMPARE(bubbles.count(), 1);
+    }
+
     void activationAnnouncesAndPerks() {
         FakePet pet(QStringLiteral("cat"), true);
         FakePlatform& fake = pet.fake;

@@ -25,7 +25,6 @@
 #include "platform/launchatlogin.h"
 #include "platform/lifecycle.h"
 
-#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -96,8 +95,7 @@ struct FakeApp {
     AppController::AddCharacterFactory addCharacter; // none unless a test sets one
     FakeLaunchAtLogin launchAtLogin;
     ScriptedAlerts alerts;
-    QNetworkAccessManager network;
-    UpdateChecker updater{fake.settings, network, fake.scheduler, QVersionNumber(0, 1, 0)};
+    UpdateChecker updater{fake.settings, fake.scheduler, QVersionNumber(0, 1, 0)};
     FakeLifecycle lifecycle;
     bool trayAvailable = true;
     FakeImageFileChooser chooser;
