@@ -75,10 +75,13 @@ bool AppController::start() {
     // The add-character window a second after launch, for working on it.
     if (m_options.openAddCharacter)
         m_platform.scheduler.afterGuarded(this, 1.0, [this] { showAddCharacter(); });
-    if (m_waitingForFirstFrame)
+    if (m_waitingForFirstFrame) {
         m_whenFirstFrameShown(weakly(&AppController::finishStart));
-    else
+        // A desktop that never shows the window must not cost the user the tray.
+        m_platform.scheduler.afterGuarded(this, 3.0, [this] { finishStart(); });
+    } else {
         finishStart();
+    }
     return true;
 }
 

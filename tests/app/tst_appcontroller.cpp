@@ -212,6 +212,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("finishedAtStart");
         QTest::newRow("the frame is shown") << QStringLiteral("frame") << false;
         QTest::newRow("hidden before its frame") << QStringLiteral("hide") << false;
+        // A desktop that never shows the window: the tray comes all the same.
+        QTest::newRow("no frame comes") << QStringLiteral("wait") << false;
         // A fullscreen window covers the pet's place: no frame is coming.
         QTest::newRow("out of the way from the start") << QString() << true;
     }
@@ -244,10 +246,15 @@ private Q_SLOTS:
             // The pet itself is there, in its mood, before the frame.
             QVERIFY(f.window->isVisible());
             QVERIFY(!d.state().animator().frame().isNull());
-            if (then == QLatin1String("frame"))
+            if (then == QLatin1String("frame")) {
                 frameShown();
-            else
+            } else if (then == QLatin1String("wait")) {
+                f.fake.scheduler.advance(2.9);
+                QVERIFY(!d.trayIcon());
+                f.fake.scheduler.advance(0.2);
+            } else {
                 d.toggleHidden();
+            }
         }
         QVERIFY(d.trayIcon());
         QCOMPARE(d.state().bubble(), greeting);
