@@ -38,22 +38,6 @@ struct Browser {
     }
 };
 
-// The id of the window whose title contains `title`, once there is one (empty after
-// `timeoutMs`).
-QString waitForWindow(const QString& title, int timeoutMs) {
-    QString id;
-    const bool found = QTest::qWaitFor(
-        [&] {
-            id = runTool(QStringLiteral("xdotool"),
-                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                          QStringLiteral("--name"), title})
-                     .section(QLatin1Char('\n'), 0, 0);
-            return !id.isEmpty();
-        },
-        timeoutMs);
-    return found ? id : QString();
-}
-
 // Waits for `pattern` while someone is at the computer: the pointer nudged every few seconds.
 // A busy machine's browser can take longer to record its page than the two idle minutes after
 // which the pet naps, and a napping pet does not show the page's mood.

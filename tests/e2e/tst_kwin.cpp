@@ -13,16 +13,8 @@ namespace {
 // Where XWayland's window manager framed the window called `title`: its client area on the
 // desktop widened by the _NET_FRAME_EXTENTS KWin sets on it.
 std::optional<QRect> x11Frame(const QString& title) {
-    QString id;
-    if (!QTest::qWaitFor(
-            [&] {
-                id = runTool(QStringLiteral("xdotool"),
-                             {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                              QStringLiteral("--name"), title})
-                         .section(QLatin1Char('\n'), 0, 0);
-                return !id.isEmpty();
-            },
-            20000))
+    const QString id = waitForWindow(title, 20000);
+    if (id.isEmpty())
         return std::nullopt;
     QHash<QString, int> info;
     const QString says = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});

@@ -31,16 +31,8 @@ struct Browser {
 
 // The client area of the window called `title` once it is shown, after moving it there.
 std::optional<QRect> moveWindow(const QString& title, QRect to) {
-    QString id;
-    if (!QTest::qWaitFor(
-            [&] {
-                id = runTool(QStringLiteral("xdotool"),
-                             {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                              QStringLiteral("--name"), title})
-                         .section(QLatin1Char('\n'), 0, 0);
-                return !id.isEmpty();
-            },
-            60000))
+    const QString id = waitForWindow(title, 60000);
+    if (id.isEmpty())
         return std::nullopt;
     runTool(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), QStringLiteral("--sync"), id,
                                         QString::number(to.width()), QString::number(to.height())});

@@ -2,6 +2,7 @@
 #include "appprocess.h"
 
 #include <QDeadlineTimer>
+#include <QTest>
 
 AppProcess::AppProcess(QProcessEnvironment env)
     : m_env(std::move(env)) {
@@ -71,6 +72,20 @@ QString runTool(const QString& program, const QStringList& args, int timeoutMs) 
     if (!p.waitForFinished(timeoutMs))
         p.kill();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString waitForWindow(const QString& title, int timeoutMs) {
+    QString id;
+    const bool found = QTest::qWaitFor(
+        [&] {
+            id = runTool(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--name"), title})
+                     .section(QLatin1Char('\n'), 0, 0);
+            return !id.isEmpty();
+        },
+        timeoutMs);
+    return found ? id : QString();
 }
 
 QString petWindowId() {

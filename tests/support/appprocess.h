@@ -39,6 +39,9 @@ private:
 
 // Runs a command to completion and returns its standard output, trimmed.
 QString runTool(const QString& program, const QStringList& args, int timeoutMs = 5000);
+// The X11 id of the first shown window whose title contains `title`, once there is one (empty
+// after `timeoutMs`).
+QString waitForWindow(const QString& title, int timeoutMs);
 // The X11 id of the pet's panel window (as xdotool prints it); empty while it has none.
 QString petWindowId();
 // The window manager states (_NET_WM_STATE) of the pet's panel window, as xprop prints them.
