@@ -4,6 +4,8 @@
 #include <QDeadlineTimer>
 #include <QTest>
 
+#include <cstdio>
+
 AppProcess::AppProcess(QProcessEnvironment env)
     : m_env(std::move(env)) {
     m_env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tamsel.trace=true"));
@@ -12,6 +14,20 @@ AppProcess::AppProcess(QProcessEnvironment env)
 }
 
 AppProcess::~AppProcess() {
+    // A failed test shows what the app said, and whether it was still running: a silent app
+    // that hung at start looks nothing like one that ended.
+    if (QTest::currentTestFailed()) {
+        readLines();
+        const QString state = m_process.state() == QProcess::NotRunning
+                                  ? QStringLiteral("ended with %1").arg(m_process.exitCode())
+                                  : QStringLiteral("still running");
+        std::fprintf(stderr, "tamsel (%s, pid %lld) said %lld lines%s\n", qPrintable(state),
+                     static_cast<long long>(m_process.processId()),
+                     static_cast<long long>(m_lines.size()), m_lines.isEmpty() ? "" : ":");
+        for (const QString& line :
+             std::as_const(m_lines).last(std::min<qsizetype>(m_lines.size(), 80)))
+            std::fprintf(stderr, "  %s\n", qPrintable(line));
+    }
     if (m_process.state() != QProcess::NotRunning) {
         m_process.terminate();
         if (!m_process.waitForFinished(3000))
