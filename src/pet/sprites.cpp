@@ -14,9 +14,10 @@ namespace {
 
 const QString cat = QStringLiteral("cat");
 
-// Poses are 64-pixel-grid art stored at 512 x 512 (8 x 8 blocks); kept at 128 x 128, which
-// is exact for those blocks and saves 16x the memory. Scaled after decoding with
-// nearest-neighbour: the reader's own scaled read smooths and blurs the block edges.
+// Generated poses are 64-pixel-grid art stored at 512 x 512 (8 x 8 blocks); kept at 128 x 128,
+// which is exact for those blocks and saves 16x the memory (the built-in ones are stored at that
+// size). Scaled after decoding with nearest-neighbour: the reader's own scaled read smooths and
+// blurs the block edges.
 std::optional<QImage> load(const QString& path) {
     // Qt's own PNG decoder alone: asked to guess, the reader loads every image format plugin
     // (and their libraries) to ask each whether it reads PNG first.

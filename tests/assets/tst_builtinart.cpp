@@ -6,8 +6,8 @@
 #include <QTest>
 
 namespace {
-constexpr int imageSize = 512;
-constexpr int block = 8;
+constexpr int imageSize = 128;
+constexpr int block = 2;
 // Both characters share their eye layers; everything a blink changes lies in here (grid units).
 const QRect eyeArea(18, 21, 28, 11);
 
@@ -63,7 +63,7 @@ private Q_SLOTS:
                 const QPoint blockOrigin(x - x % block, y - y % block);
                 if (pixel != image.pixel(blockOrigin))
                     QFAIL(qPrintable(
-                        QStringLiteral("(%1, %2) breaks its 8 × 8 block").arg(x).arg(y)));
+                        QStringLiteral("(%1, %2) breaks its 2 × 2 block").arg(x).arg(y)));
                 if (qAlpha(pixel) != 0 && qAlpha(pixel) != 255)
                     QFAIL(qPrintable(QStringLiteral("(%1, %2) is half transparent").arg(x).arg(y)));
                 if (qAlpha(pixel) == 255)

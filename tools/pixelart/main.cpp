@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Turns the text art of the built-in characters into the 512 × 512 PNGs the app loads, and
-// optionally a contact sheet of every pose for review.
+// Turns the text art of the built-in characters into the PNGs the app loads, and optionally a
+// contact sheet of every pose for review. Poses are written at 128 × 128 (2 × 2 pixels to a grid
+// cell), the size the pet keeps in memory: nothing to decode and shrink before the first frame.
 #include "artsource.h"
 
 #include <QCommandLineParser>
@@ -11,7 +12,7 @@
 #include <cstdio>
 
 namespace {
-constexpr int outputSize = 512;
+constexpr int outputSize = 128;
 constexpr int sheetColumns = 9;
 constexpr int sheetGap = 6;
 
