@@ -78,10 +78,10 @@ BackendServer::BackendServer(const ServerConfig& config, std::ostream& log)
     m_connectionLimit = config.maxConnections;
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
-        const rlim_t room = files.rlim_cur > filesForOthers + static_cast<rlim_t>(config.maxConcurrent)
-                                ? files.rlim_cur - filesForOthers -
-                                      static_cast<rlim_t>(config.maxConcurrent)
-                                : 1;
+        const rlim_t room =
+            files.rlim_cur > filesForOthers + static_cast<rlim_t>(config.maxConcurrent)
+                ? files.rlim_cur - filesForOthers - static_cast<rlim_t>(config.maxConcurrent)
+                : 1;
         m_connectionLimit =
             static_cast<int>(std::min<rlim_t>(static_cast<rlim_t>(m_connectionLimit), room));
     }
@@ -95,10 +95,9 @@ BackendServer::~BackendServer() {
 bool BackendServer::bind(bool anyPort) {
     boost::system::error_code error;
     tcp::resolver resolver(m_io);
-    const auto found = resolver.resolve(m_config.listenHost,
-                                        std::to_string(anyPort ? 0 : m_config.listenPort),
-                                        tcp::resolver::passive | tcp::resolver::numeric_service,
-                                        error);
+    const auto found =
+        resolver.resolve(m_config.listenHost, std::to_string(anyPort ? 0 : m_config.listenPort),
+                         tcp::resolver::passive | tcp::resolver::numeric_service, error);
     if (error)
         return false;
     for (const auto& entry : found) {
@@ -188,8 +187,7 @@ BackendServer::Admission BackendServer::admit(const Head& head) {
         return admission;
     }
     if (!authorised) {
-        admission.refusal =
-            FunctionResult::error(401, "The apikey or x-quib-secret is not right.");
+        admission.refusal = FunctionResult::error(401, "The apikey or x-quib-secret is not right.");
         return admission;
     }
     // The place is taken before the body is read, so a caller turned away costs nothing of

@@ -63,10 +63,9 @@ void HttpConnection::readHead() {
     m_parser->body_limit(std::numeric_limits<std::uint64_t>::max());
     // A connection waiting for its next request counts as one whose head is on its way.
     setDeadline(m_server.config().headTimeout);
-    http::async_read_header(m_socket, m_buffer, *m_parser,
-                            [self = shared_from_this()](beast::error_code error, std::size_t) {
-                                self->onHead(error);
-                            });
+    http::async_read_header(
+        m_socket, m_buffer, *m_parser,
+        [self = shared_from_this()](beast::error_code error, std::size_t) { self->onHead(error); });
 }
 
 void HttpConnection::onHead(beast::error_code error) {
@@ -256,7 +255,7 @@ void HttpConnection::close() {
 void HttpConnection::setDeadline(Clock::duration fromNow) {
     const Clock::time_point now = Clock::now();
     m_timer.expires_at(fromNow >= Clock::time_point::max() - now ? Clock::time_point::max()
-                                                                  : now + fromNow);
+                                                                 : now + fromNow);
 }
 
 // One wait that lasts as long as the connection: moving the deadline wakes it, and it waits
