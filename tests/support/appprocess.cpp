@@ -21,8 +21,7 @@ AppProcess::~AppProcess() {
         const QString state = m_process.state() == QProcess::NotRunning
                                   ? QStringLiteral("ended with %1").arg(m_process.exitCode())
                                   : QStringLiteral("still running");
-        std::fprintf(stderr, "tamsel (%s, pid %lld) said %lld lines%s\n", qPrintable(state),
-                     static_cast<long long>(m_process.processId()),
+        std::fprintf(stderr, "tamsel (%s) said %lld lines%s\n", qPrintable(state),
                      static_cast<long long>(m_lines.size()), m_lines.isEmpty() ? "" : ":");
         for (const QString& line :
              std::as_const(m_lines).last(std::min<qsizetype>(m_lines.size(), 80)))
