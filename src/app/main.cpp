@@ -10,6 +10,7 @@
 #include "platform/linux/dbuscommandservice.h"
 #include "platform/linux/processlifecycle.h"
 #include "platform/linux/quitsignals.h"
+#include "platform/linux/startupmemory.h"
 #include "platform/linux/xdgautostart.h"
 
 #include <QApplication>
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
     service.registerOnBus();
     if (command.verb != AppCommand::Verb::none)
         commands.perform(command);
+    platform.scheduler.afterGuarded(&app, StartupMemory::settleSeconds, &StartupMemory::release);
     QApplication::exec();
     return 0;
 }

@@ -1,14 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/updatechecker.h"
 
-#include "platform/scheduler.h"
+#include "platform/httpmodule.h"
 #include "platform/settingsstore.h"
-
-#include <QCoro/QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-
-#include <memory>
 
 namespace {
 
@@ -36,41 +30,34 @@ QCoro::Task<UpdateChecker::Outcome> UpdateChecker::check() {
     if (!UpdateFeed::isWebAddress(url))
         co_return failed(QStringLiteral("The update feed address is not a web address."));
 
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("Tamsel/%1").arg(m_currentVersion.toString()));
-    if (!m_network)
-        m_network = std::make_unique<QNetworkAccessManager>();
-    const std::unique_ptr<QNetworkReply> reply(m_network->get(request));
-    bool tooLarge = false;
-    bool tooSlow = false;
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-                     [&tooLarge, r = reply.get()](qint64 received, qint64 total) {
-                         if (received > maxFeedBytes || total > maxFeedBytes) {
-                             tooLarge = true;
-                             r->abort();
-                         }
-                     });
-    // However slowly it trickles in, the whole answer gets this long.
-    const Timer deadline = m_scheduler.after(timeoutSeconds, [&tooSlow, r = reply.get()] {
-        tooSlow = true;
-        r->abort();
-    });
-    co_await reply.get();
-
-    if (tooSlow)
-        co_return failed(QStringLiteral("The update server did not answer in time."));
-    if (tooLarge)
-        co_return failed(QStringLiteral("The update feed is too large to be one."));
-    if (reply->error() != QNetworkReply::NoError) {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status != 0)
-            co_return failed(
-                QStringLiteral("The update server answered with an error (HTTP %1).").arg(status));
-        co_return failed(
-            QStringLiteral("The update server could not be reached: %1").arg(reply->errorString()));
+    if (!m_transport) {
+        QString problem;
+        m_transport = HttpModule::makeTransport(m_scheduler, problem);
+        if (!m_transport)
+            co_return failed(problem);
     }
-    auto parsed = UpdateFeed::parse(reply->readAll());
+    HttpTransport::Request request;
+    request.url = url;
+    request.headers = {{QByteArrayLiteral("User-Agent"),
+                        QStringLiteral("Tamsel/%1").arg(m_currentVersion.toString()).toUtf8()}};
+    // However slowly it trickles in, the whole answer gets this long.
+    request.deadline = timeoutSeconds;
+    request.maxBytes = maxFeedBytes;
+    request.followRedirects = true;
+    HttpTransport::Response response = co_await m_transport->send(std::move(request));
+
+    using Failure = HttpTransport::Response::Failure;
+    if (response.failure == Failure::overDeadline)
+        co_return failed(QStringLiteral("The update server did not answer in time."));
+    if (response.failure == Failure::tooLarge)
+        co_return failed(QStringLiteral("The update feed is too large to be one."));
+    if (response.failure != Failure::none)
+        co_return failed(
+            QStringLiteral("The update server could not be reached: %1").arg(response.errorString));
+    if (response.status >= 400)
+        co_return failed(QStringLiteral("The update server answered with an error (HTTP %1).")
+                             .arg(response.status));
+    auto parsed = UpdateFeed::parse(response.body);
     if (auto* reason = std::get_if<QString>(&parsed))
         co_return failed(*reason);
     UpdateFeed feed = std::get<UpdateFeed>(std::move(parsed));

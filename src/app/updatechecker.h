@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/updatefeed.h"
+#include "platform/httptransport.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -10,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
 class Scheduler;
 class SettingsStore;
 
@@ -46,7 +46,7 @@ private:
     SettingsStore& m_settings;
     // Made for the first check, so a run that checks nothing keeps Qt's network code out of
     // memory.
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<HttpTransport> m_transport;
     Scheduler& m_scheduler;
     QVersionNumber m_currentVersion;
 };

@@ -5,15 +5,16 @@
 #include "backend/backendreply.h"
 #include "backend/backendrequest.h"
 #include "backend/backendsettings.h"
+#include "platform/httptransport.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QObject>
 
+#include <memory>
 #include <optional>
 
 class BackendSettingsHolder;
-class QNetworkAccessManager;
 class Scheduler;
 
 // The app's HTTP client for the backend: one per run, made by the composition root and lent to
@@ -56,5 +57,5 @@ Q_SIGNALS:
 private:
     const BackendSettingsHolder& m_settings;
     Scheduler& m_scheduler;
-    QNetworkAccessManager* m_manager = nullptr;
+    std::unique_ptr<HttpTransport> m_transport;
 };

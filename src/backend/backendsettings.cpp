@@ -4,7 +4,6 @@
 #include "platform/settingsstore.h"
 #include "platform/standardfolders.h"
 
-#include <QHostAddress>
 #include <QProcessEnvironment>
 
 namespace {
@@ -25,11 +24,25 @@ bool isHeaderSafe(const QString& value) {
     return true;
 }
 
+// The host as QUrl gives it: a dotted IPv4 address, or a compressed lower-case IPv6 one.
+// Checked here rather than with Qt's network classes, which a resting pet does not load.
 bool isLoopbackHost(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+        host == QLatin1String("::1"))
         return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    const QString mapped = QStringLiteral("::ffff:");
+    const QString v4 =
+        host.startsWith(mapped, Qt::CaseInsensitive) ? host.mid(mapped.size()) : host;
+    const QStringList parts = v4.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString& part : parts) {
+        bool number = false;
+        const uint value = part.toUInt(&number);
+        if (!number || value > 255 || !part.front().isDigit())
+            return false;
+    }
+    return parts.front().toUInt() == 127;
 }
 
 } // namespace
